@@ -1,0 +1,3 @@
+#include "ui/form1.h"
+
+void TForm1::startClick(TObject *) { }

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// Colours as the classic library encodes them: 0x00BBGGRR, or a system colour index.
+using TColor = std::int32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+constexpr TColor clScrollBar = clSystemColor | 0;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15;
+
+// The RGB value a colour shows as now, system colours resolved against the desktop's scheme.
+std::uint32_t colorToRgb(TColor color); // 0xRRGGBB
+
+class TObject
+{
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject *sender)>;
+
+// Runs one event handler the way the message loop does: an error that escapes it is shown
+// by the default error report, and the loop goes on.
+void dispatch(const std::function<void()> &handler);
+
+class TControl : public TObject
+{
+public:
+    QWidget *widget() const { return m_widget; }
+
+    void setVisible(bool visible);
+    bool isVisible() const; // the control's own flag, whether or not its window is shown
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+
+protected:
+    TControl() = default;
+    void attach(QWidget *widget, TControl &parent, int left, int top, int width, int height);
+    QWidget *m_widget = nullptr; // owned by the parent widget
+};
+
+class TEdit : public TControl
+{
+public:
+    void create(TControl &parent, int left, int top, int width, int height);
+
+    std::string text() const; // at most 255 Windows-1252 bytes
+    void setText(const std::string &text); // written only when it differs
+    TColor color() const;
+    void setColor(TColor color);
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    TNotifyEvent OnDblClick;
+
+private:
+    TColor m_color = clWindow;
+};
+
+class TButton : public TControl
+{
+public:
+    void create(TControl &parent, int left, int top, int width, int height,
+        const std::string &caption);
+    std::string caption() const;
+
+    TNotifyEvent OnClick;
+};
+
+class TCheckBox : public TControl
+{
+public:
+    void create(TControl &parent, int left, int top, int width, int height,
+        const std::string &caption);
+    bool isChecked() const;
+    void setChecked(bool checked);
+};
+
+class TMemo : public TControl
+{
+public:
+    void create(TControl &parent, int left, int top, int width, int height);
+    void setLines(const std::string &lines); // lines separated by "\n"
+
+    TNotifyEvent OnClick;
+};
+
+class TImage : public TControl
+{
+public:
+    void create(TControl &parent, int left, int top, int width, int height);
+    // Loads a picture shown at its own size from the top-left corner; throws EInOutError.
+    void loadPicture(const std::string &path);
+};
+
+// Fires OnTimer every interval, also inside modal boxes, including boxes that its own
+// handler opens. Ticks missed while the thread was blocked are not made up.
+class TTimer : public TObject
+{
+public:
+    TTimer();
+    ~TTimer() override;
+    void create(TControl &owner, int intervalMs);
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+    // Delivers one tick now, exactly as the message loop would.
+    void deliverTick();
+
+    TNotifyEvent OnTimer;
+
+private:
+    struct Impl;
+    Impl *m = nullptr;
+};
+
+// The main window. Its controls are created in the order the constructor creates them,
+// which is also their stacking order.
+class TForm : public TControl
+{
+public:
+    TForm();
+    ~TForm();
+    TForm(const TForm &) = delete;
+    TForm &operator=(const TForm &) = delete;
+
+    // Outer bounds, frame and caption bar included.
+    void createWindow(const std::string &caption, int left, int top, int width, int height);
+    std::string caption() const;
+    void showWindow();
+
+protected:
+    // Destroys the window and its controls; derived forms call it first in their destructor.
+    void destroyWindow();
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "platform/controls.h"
+
+// Plays one sound file by name: opens a device for it, plays it, closes it.
+// The file is decoded with libsndfile and played on ALSA's default PCM device.
+class TMediaPlayer : public TControl
+{
+public:
+    TMediaPlayer();
+    ~TMediaPlayer(); // closes a device still open
+    void create(TControl &parent, int left, int top, int width, int height);
+
+    void setFileName(const std::string &fileName);
+    const std::string &fileName() const { return m_fileName; }
+    void setAutoRewind(bool autoRewind) { m_autoRewind = autoRewind; }
+    // Applies to the next command only.
+    void setWait(bool wait) { m_wait = wait; }
+
+    // Throws EMCIDeviceError with a readable text when the file or the device cannot be opened.
+    void open();
+    // Failures are recorded in error(), not raised.
+    void play();
+    // Does nothing when no device is open; failures are recorded, not raised.
+    void close();
+    bool isOpen() const;
+    int error() const { return m_error; }
+
+private:
+    struct Device;
+    Device *m_device = nullptr;
+    std::string m_fileName;
+    bool m_autoRewind = true;
+    bool m_wait = false;
+    int m_error = 0;
+};
+
+namespace mediaplayer_testing {
+int devicesOpened(); // how many opens have reached the sound system since start
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// A text file by bare name in the current directory, read and written line by line.
+// Every operation that fails throws EInOutError with the code of the failure.
+class TextFile
+{
+public:
+    TextFile();
+    ~TextFile(); // closes; an unfinished rewrite is discarded and the old file stays
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+
+    void assign(const std::string &name);
+    // Opens for reading; the file must exist.
+    void reset();
+    // Re-creates for writing. The new lines replace the old file only when close() succeeds,
+    // so a failure part-way leaves the old file as it was.
+    void rewrite();
+    // A line ends at CR (an LF right after it belongs to the line end); only its first 255
+    // characters are kept; Ctrl-Z ends the text; past the end, lines are empty.
+    std::string readLine();
+    void writeLine(const std::string &line); // followed by CR LF
+    void close();
+    bool isOpen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+namespace textfile_testing {
+// Makes the n-th low-level write from now fail as a full disk would (0 turns it off).
+void failWriteAfter(int n);
+// Makes the next rewrite stop just before replacing the old file, as if the process died.
+void crashBeforeReplace(bool on);
+} // namespace textfile_testing

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A scratch folder that is the current directory for the life of the fixture.
+class ScratchDir
+{
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+void writeFile(const std::string &name, const std::string &bytes);
+std::string readFile(const std::string &name);
+
+// A file from the source tree, e.g. sourcePath("data/HANGMAN.txt").
+std::filesystem::path sourcePath(const std::string &relative);
+
+// Lets queued events and timers run for about ms milliseconds of real time.
+void pumpEvents(int ms);

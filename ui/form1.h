@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+
+#include "game/game_state.h"
+#include "platform/controls.h"
+#include "platform/media_player.h"
+#include "ui/gauge.h"
+
+class TForm1 : public TForm
+{
+public:
+    // ui/form1.cpp
+    TForm1();
+    ~TForm1();
+
+    // game/round_start.cpp
+    void startClick(TObject *Sender);
+
+    // game/clock_tick.cpp
+    void Timer1Timer(TObject *Sender);
+    void Button1Click(TObject *Sender);
+    void butaClick(TObject *Sender);
+    void butbClick(TObject *Sender);
+    void butcClick(TObject *Sender);
+    void butdClick(TObject *Sender);
+    void buteClick(TObject *Sender);
+    void butfClick(TObject *Sender);
+    void butgClick(TObject *Sender);
+    void buthClick(TObject *Sender);
+    void butiClick(TObject *Sender);
+    void butjClick(TObject *Sender);
+    void butkClick(TObject *Sender);
+    void butlClick(TObject *Sender);
+    void butmClick(TObject *Sender);
+    void butnClick(TObject *Sender);
+    void butoClick(TObject *Sender);
+    void butpClick(TObject *Sender);
+    void butqClick(TObject *Sender);
+    void butrClick(TObject *Sender);
+    void butsClick(TObject *Sender);
+    void buttClick(TObject *Sender);
+    void butuClick(TObject *Sender);
+    void butvClick(TObject *Sender);
+    void butwClick(TObject *Sender);
+    void butxClick(TObject *Sender);
+    void butyClick(TObject *Sender);
+    void butzClick(TObject *Sender);
+
+    // game/high_scores.cpp
+    void reloadHighScores();
+    void checkRecords();
+    void savePendingNames();
+    void topGleftDblClick(TObject *Sender);
+
+    // ui/side_commands.cpp
+    void BHelpClick(TObject *Sender);
+    void BAboutClick(TObject *Sender);
+    void AboutClick(TObject *Sender);
+    void GleftDblClick(TObject *Sender);
+    void Edit26DblClick(TObject *Sender);
+
+    // sound/dplayer.cpp
+    void dplayer(std::string fileName);
+
+    GameState state;
+
+    // Controls, in creation order.
+    TImage Image4, man1, man2, man3, man4, man5, man6, man7, man8, man9, man10;
+    TGauge percent, ManCount, TimeCount;
+    TEdit Edit3;
+    TEdit spot1, spot2, spot3, spot4, spot5, spot6;
+    TEdit score, outof;
+    TEdit spot8, spot7;
+    TEdit Edit16;
+    TButton butq, buta, butz, butw, bute, butr, buts, butd, butf, butx, butc, butv, butt, butu,
+        butg, butb, buth, butn, butj, butm, butk, buti, buto, butp, butl, buty;
+    TEdit Edit17, Gleft, Edit19;
+    TEdit spot9, spot10, spot11;
+    TEdit Edit2, time, Edit23, toptime, Edit26, topGleft, Edit29;
+    TEdit spot12;
+    TButton Button27, Button1, start;
+    TEdit answer, toptimename, topGleftName;
+    TMediaPlayer MediaPlayer1;
+    TButton Button2;
+    TCheckBox Csound, Cwait;
+    TEdit Lleft;
+    TButton BHelp, BAbout;
+    TEdit Edit1, Winrow, Edit5, topWinrow, topWinrowName;
+    TMemo About;
+    TTimer Timer1;
+
+private:
+    void takeGuess(TButton &button, char letter);
+};
+
+extern TForm1 *Form1;
