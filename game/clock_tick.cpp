@@ -1,8 +1,32 @@
+#include <algorithm>
+#include <limits>
+
+#include "platform/dialogs.h"
+#include "platform/sysutils.h"
+#include "sound/cues.h"
 #include "ui/form1.h"
 
-void TForm1::Timer1Timer(TObject *) { }
-void TForm1::Button1Click(TObject *) { }
-void TForm1::takeGuess(TButton &, char) { }
+namespace {
+
+// Box values are 32-bit counters that wrap rather than trap, whatever a player typed.
+std::int32_t plus(std::int32_t value, std::int32_t step)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(step));
+}
+
+std::int32_t readCounter(const TEdit &box) { return StrToInt(box.text()); }
+
+void writeCounter(TEdit &box, std::int32_t value) { box.setText(IntToStr(value)); }
+
+} // namespace
+
+void TForm1::takeGuess(TButton &button, char letter)
+{
+    state.guess.assign(1, letter);
+    if (state.playing)
+        button.setEnabled(false);
+}
+
 void TForm1::butaClick(TObject *) { takeGuess(buta, 'a'); }
 void TForm1::butbClick(TObject *) { takeGuess(butb, 'b'); }
 void TForm1::butcClick(TObject *) { takeGuess(butc, 'c'); }
@@ -29,3 +53,94 @@ void TForm1::butwClick(TObject *) { takeGuess(butw, 'w'); }
 void TForm1::butxClick(TObject *) { takeGuess(butx, 'x'); }
 void TForm1::butyClick(TObject *) { takeGuess(buty, 'y'); }
 void TForm1::butzClick(TObject *) { takeGuess(butz, 'z'); }
+
+void TForm1::Timer1Timer(TObject *)
+{
+    percent.setMaxValue(readCounter(outof));
+    percent.setProgress(readCounter(score));
+    ManCount.setProgress(readCounter(Gleft));
+    percent.setBackColor(outof.text() == score.text() ? clYellow : clWindow);
+    if (state.playing) {
+        // Saturates instead of wrapping, so the clock never runs backwards.
+        if (state.ticks < std::numeric_limits<std::int32_t>::max())
+            ++state.ticks;
+        writeCounter(time, state.ticks / 10);
+        TimeCount.setProgress(state.ticks % 10);
+        start.hide();
+        reloadHighScores();
+    } else {
+        start.show();
+    }
+    if (!state.guess.empty() && state.playing)
+        evaluateGuess();
+    state.guess.clear();
+}
+
+void TForm1::evaluateGuess()
+{
+    writeCounter(Lleft, plus(readCounter(Lleft), -1));
+    const std::size_t onBoard = std::min<std::size_t>(12, state.word.size());
+    auto board = spots();
+    for (std::size_t i = 0; i < onBoard; ++i) {
+        if (state.guess.size() == 1 && state.word[i] == state.guess[0])
+            board[i]->setText(state.guess);
+    }
+    if (std::none_of(board.begin(), board.end(), [](TEdit *spot) { return spot->text() == "?"; }))
+        winRound();
+
+    // A box of the win may have let a nested tick empty the guess; that counts as a hit.
+    bool hit = state.guess.empty();
+    for (std::size_t i = 0; i < onBoard && !hit; ++i)
+        hit = state.guess.size() == 1 && state.word[i] == state.guess[0];
+    if (hit) {
+        if (Csound.isChecked())
+            dplayer(kCueHit);
+        return;
+    }
+
+    writeCounter(Gleft, plus(readCounter(Gleft), -1));
+    if (Csound.isChecked())
+        dplayer(kCueMiss);
+    const std::string left = Gleft.text();
+    if (left == "0") {
+        loseRound();
+    } else if (left.size() == 1 && left[0] >= '1' && left[0] <= '9') {
+        const int stage = 10 - (left[0] - '0');
+        stages()[stage - 1]->show();
+        if (left == "1" && Csound.isChecked())
+            dplayer(kCueLastGuess);
+    }
+}
+
+void TForm1::winRound()
+{
+    state.playing = false;
+    writeCounter(Winrow, plus(readCounter(Winrow), 1));
+    if (Csound.isChecked())
+        dplayer(kCueWin);
+    MessageDlg("You won!", mtInformation);
+    writeCounter(score, plus(readCounter(score), 1));
+    writeCounter(outof, plus(readCounter(outof), 1));
+    checkRecords();
+}
+
+void TForm1::loseRound()
+{
+    man10.show();
+    state.playing = false;
+    Winrow.setText("0");
+    if (Csound.isChecked())
+        dplayer(kCueLoss);
+    MessageDlg("You lost! The word was " + state.word, mtInformation);
+    writeCounter(outof, plus(readCounter(outof), 1));
+    start.show();
+}
+
+void TForm1::Button1Click(TObject *)
+{
+    if (MessageDlg("Are you sure you want to give up?", mtWarning) != mrYes)
+        return;
+    Gleft.setText("10");
+    start.show();
+    state.playing = false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "game/game_state.h"
@@ -91,7 +92,21 @@ public:
     TTimer Timer1;
 
 private:
+    // game/board.cpp
+    std::array<TEdit *, 12> spots();
+    std::array<TButton *, 26> letterPad(); // buta to butz
+    std::array<TImage *, 10> stages(); // man1 to man10
+    std::array<TEdit *, 6> recordBoxes(); // in the records file's line order
+
+    // game/clock_tick.cpp
     void takeGuess(TButton &button, char letter);
+    void evaluateGuess();
+    void winRound();
+    void loseRound();
+
+    // game/high_scores.cpp
+    void announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox,
+        const char *cue, const std::string &record, const std::string &shownValue);
 };
 
 extern TForm1 *Form1;

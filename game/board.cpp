@@ -1,0 +1,24 @@
+#include "ui/form1.h"
+
+std::array<TEdit *, 12> TForm1::spots()
+{
+    return {&spot1, &spot2, &spot3, &spot4, &spot5, &spot6, &spot7, &spot8, &spot9, &spot10,
+        &spot11, &spot12};
+}
+
+std::array<TButton *, 26> TForm1::letterPad()
+{
+    return {&buta, &butb, &butc, &butd, &bute, &butf, &butg, &buth, &buti, &butj, &butk, &butl,
+        &butm, &butn, &buto, &butp, &butq, &butr, &buts, &butt, &butu, &butv, &butw, &butx, &buty,
+        &butz};
+}
+
+std::array<TImage *, 10> TForm1::stages()
+{
+    return {&man1, &man2, &man3, &man4, &man5, &man6, &man7, &man8, &man9, &man10};
+}
+
+std::array<TEdit *, 6> TForm1::recordBoxes()
+{
+    return {&toptime, &toptimename, &topGleft, &topGleftName, &topWinrow, &topWinrowName};
+}
