@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/controls.h"
+
+#include <cstdint>
 
 enum TGaugeKind { gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle, gkText };
 enum TGaugeBorderStyle { bsNone, bsSingle };
@@ -34,6 +34,7 @@ public:
 
 private:
     void changed();
+    void showOnScreen(); // hands the current values to the widget, which repaints
 
     TGaugeKind m_kind = gkHorizontalBar;
     std::int32_t m_min = 0;
