@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-comic-neue fonts-dejavu-core
     xvfb xdotool x11-utils imagemagick
-    sox wamerican python3
+    sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream
 )
 
