@@ -22,7 +22,11 @@ public:
     // A line ends at CR (an LF right after it belongs to the line end); only its first 255
     // characters are kept; Ctrl-Z ends the text; past the end, lines are empty.
     std::string readLine();
+    // The same into line, reusing its storage: no allocation once its capacity reaches 255.
+    void readLine(std::string &line);
     void writeLine(const std::string &line); // followed by CR LF
+    // Ends reading, or writes out, syncs and puts the new file in place of the old one.
+    // After a failure the file is closed and a rewrite leaves no temporary behind.
     void close();
     bool isOpen() const;
 
@@ -34,6 +38,8 @@ private:
 namespace textfile_testing {
 // Makes the n-th low-level write from now fail as a full disk would (0 turns it off).
 void failWriteAfter(int n);
-// Makes the next rewrite stop just before replacing the old file, as if the process died.
+// Makes the next rewrite's close() stop just before replacing the old file, as if the process
+// died there: close() returns without an error, the written temporary stays beside the old
+// file and the old file is not touched. Applies once.
 void crashBeforeReplace(bool on);
 } // namespace textfile_testing
