@@ -1,7 +1,11 @@
+#include "platform/dialogs.h"
 #include "ui/form1.h"
 
-void TForm1::BHelpClick(TObject *) { }
-void TForm1::BAboutClick(TObject *) { }
-void TForm1::AboutClick(TObject *) { }
-void TForm1::GleftDblClick(TObject *) { }
-void TForm1::Edit26DblClick(TObject *) { }
+void TForm1::BHelpClick(TObject *)
+{
+    MessageDlg("If you need help then read help.txt", mtInformation);
+}
+void TForm1::BAboutClick(TObject *) { About.show(); }
+void TForm1::AboutClick(TObject *) { About.hide(); }
+void TForm1::GleftDblClick(TObject *) { answer.show(); }
+void TForm1::Edit26DblClick(TObject *) { answer.hide(); }
