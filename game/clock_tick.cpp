@@ -1,22 +1,44 @@
-#include <algorithm>
-#include <limits>
-
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "sound/cues.h"
 #include "ui/form1.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
 
 namespace {
 
 // Box values are 32-bit counters that wrap rather than trap, whatever a player typed.
 std::int32_t plus(std::int32_t value, std::int32_t step)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(step));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(step));
 }
 
 std::int32_t readCounter(const TEdit &box) { return StrToInt(box.text()); }
 
 void writeCounter(TEdit &box, std::int32_t value) { box.setText(IntToStr(value)); }
+
+// Once a guess has been counted it is spent: if a later step fails, the next tick must not
+// count it again.
+class SpendOnFailure
+{
+public:
+    explicit SpendOnFailure(std::string &guess)
+        : m_guess(guess)
+    {
+    }
+    ~SpendOnFailure()
+    {
+        if (std::uncaught_exceptions() > m_pending)
+            m_guess.clear();
+    }
+
+private:
+    std::string &m_guess;
+    int m_pending = std::uncaught_exceptions();
+};
 
 } // namespace
 
@@ -79,6 +101,7 @@ void TForm1::Timer1Timer(TObject *)
 void TForm1::evaluateGuess()
 {
     writeCounter(Lleft, plus(readCounter(Lleft), -1));
+    SpendOnFailure spent(state.guess);
     const std::size_t onBoard = std::min<std::size_t>(12, state.word.size());
     auto board = spots();
     for (std::size_t i = 0; i < onBoard; ++i) {

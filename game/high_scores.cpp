@@ -1,15 +1,15 @@
-#include <algorithm>
-
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "sound/cues.h"
 #include "ui/form1.h"
 
+#include <algorithm>
+
 namespace {
 
 const char *const kScoreFileName = "dontopen.txt";
-const char *const kWarningLine
-    = "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE";
+const char *const kWarningLine =
+    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE";
 
 void writeTable(TextFile &file, const std::array<std::string, 6> &lines)
 {
@@ -54,8 +54,8 @@ void TForm1::checkRecords()
 {
     const std::int32_t fastest = StrToInt(toptime.text());
     if (state.ticks < fastest)
-        announceRecord(toptime, IntToStr(state.ticks), toptimename, kCueRecordCheer,
-            "fastest time", time.text());
+        announceRecord(toptime, IntToStr(state.ticks), toptimename, kCueRecordCheer, "fastest time",
+            time.text());
 
     const std::int32_t mostGuessesLeft = StrToInt(topGleft.text());
     const std::int32_t guessesLeft = StrToInt(Gleft.text());
@@ -73,8 +73,8 @@ void TForm1::checkRecords()
 void TForm1::savePendingNames()
 {
     TEdit *names[] = {&toptimename, &topGleftName, &topWinrowName};
-    if (std::none_of(std::begin(names), std::end(names),
-            [](TEdit *name) { return name->color() == clRed; }))
+    if (std::none_of(
+            std::begin(names), std::end(names), [](TEdit *name) { return name->color() == clRed; }))
         return;
     for (TEdit *name : names) {
         name->setColor(clWindow);

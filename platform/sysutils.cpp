@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <functional>
 #include <random>
 
 EInOutError::EInOutError(int code)
@@ -112,8 +113,26 @@ std::string IntToStr(std::int32_t value)
     return std::string(digits, result.ptr);
 }
 
+namespace {
+std::function<std::uint32_t()> &timeOfDayOverride()
+{
+    static std::function<std::uint32_t()> source;
+    return source;
+}
+} // namespace
+
+void random_testing::setTimeOfDay(std::function<std::uint32_t()> hundredthsSinceMidnight)
+{
+    timeOfDayOverride() = std::move(hundredthsSinceMidnight);
+}
+
 void Randomize()
 {
+    if (timeOfDayOverride()) {
+        RandSeed(timeOfDayOverride()());
+        return;
+    }
+
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 // The runtime's error classes. Handlers never catch them: the error report does.
 class Exception : public std::exception
 {
 public:
-    explicit Exception(std::string message) : m_message(std::move(message)) { }
+    explicit Exception(std::string message)
+        : m_message(std::move(message))
+    {
+    }
     const std::string &message() const { return m_message; }
     const char *what() const noexcept override { return m_message.c_str(); }
 
@@ -50,3 +54,8 @@ std::string IntToStr(std::int32_t value);
 void Randomize(); // re-seeds from the time of day (hours, minutes, seconds, hundredths)
 void RandSeed(std::uint32_t seed);
 std::int32_t Random(std::int32_t range); // uniform in 0 .. range-1; 0 when range <= 0
+
+namespace random_testing {
+// Stands in for the clock that Randomize reads; nullptr restores the real one.
+void setTimeOfDay(std::function<std::uint32_t()> hundredthsSinceMidnight);
+} // namespace random_testing

@@ -1,0 +1,289 @@
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using ClockTest = GameTest;
+
+TEST_F(ClockTest, RepeatedLetterShowsInEverySpotAtOnce)
+{
+    writeFile("HANGMAN.txt", "1\r\nbanana\r\n");
+    begin();
+    guess('a');
+    EXPECT_EQ(board(), "?a?a?a      ");
+    EXPECT_EQ(form->Lleft.text(), "25");
+    EXPECT_EQ(form->Gleft.text(), "10");
+    EXPECT_FALSE(form->buta.isEnabled());
+}
+
+TEST_F(ClockTest, OnlyTheLaterOfTwoLettersInOneTickCounts)
+{
+    begin();
+    press(form->butp);
+    press(form->butz);
+    tick();
+    EXPECT_EQ(board(), "?????       ");
+    EXPECT_EQ(form->Gleft.text(), "9");
+    EXPECT_EQ(form->Lleft.text(), "25");
+    EXPECT_FALSE(form->butp.isEnabled());
+    EXPECT_FALSE(form->butz.isEnabled());
+}
+
+TEST_F(ClockTest, LetterBetweenRoundsIsDiscardedByTheNextTick)
+{
+    tick();
+    form->start.hide(); // the pad lies under Begin; uncover it as the player cannot
+    press(form->buta);
+    EXPECT_TRUE(form->buta.isEnabled());
+    EXPECT_EQ(form->state.guess, "a");
+    tick();
+    EXPECT_EQ(form->state.guess, "");
+    EXPECT_TRUE(form->start.isVisible());
+    begin();
+    tick();
+    EXPECT_EQ(board(), "?????       ");
+    EXPECT_EQ(form->Lleft.text(), "26");
+}
+
+TEST_F(ClockTest, LetterBeforeBeginBecomesTheFirstGuess)
+{
+    form->start.hide();
+    press(form->buta);
+    form->start.show();
+    begin();
+    tick();
+    EXPECT_EQ(board(), "a????       ");
+    EXPECT_EQ(form->Lleft.text(), "25");
+    EXPECT_TRUE(form->buta.isEnabled());
+}
+
+TEST_F(ClockTest, LetterOnlyBeyondTheTwelfthSpotIsAMiss)
+{
+    writeFile("HANGMAN.txt", "1\r\nabcdefghijklz\r\n");
+    begin();
+    guess('z');
+    EXPECT_EQ(form->Gleft.text(), "9");
+    EXPECT_TRUE(form->man1.isVisible());
+    EXPECT_EQ(board(), "????????????");
+}
+
+TEST_F(ClockTest, EmptyWordIsWonByTheFirstGuess)
+{
+    struct Case
+    {
+        int ticksInsideTheBox;
+        std::string guessesLeftAfter; // a nested tick empties the guess: a hit, else a miss
+    };
+    for (const Case &c : {Case{0, "9"}, Case{2, "10"}}) {
+        SCOPED_TRACE(c.ticksInsideTheBox);
+        writeFile("HANGMAN.txt", "1\r\n\r\n");
+        boxes.clear();
+        whileOpen = [&](const dialog_testing::ShownBox &) { tick(c.ticksInsideTheBox); };
+        form->state.playing = false;
+        tick();
+        begin();
+        guess('e');
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"You won!"});
+        EXPECT_EQ(form->Gleft.text(), c.guessesLeftAfter);
+        whileOpen = nullptr;
+    }
+}
+
+TEST_F(ClockTest, WinningRound)
+{
+    writeFile("HANGMAN.txt", "1\r\npea\r\n");
+    form->Winrow.setText("4");
+    begin();
+    guess('p');
+    guess('e');
+    std::string scoreInsideTheBox;
+    whileOpen = [&](const dialog_testing::ShownBox &box) {
+        if (box.text != "You won!")
+            return;
+        EXPECT_FALSE(form->state.playing);
+        EXPECT_EQ(form->Winrow.text(), "5");
+        tick();
+        scoreInsideTheBox = form->score.text();
+        EXPECT_TRUE(form->start.isVisible());
+    };
+    guess('a');
+    EXPECT_EQ(board(), "pea         ");
+    EXPECT_EQ(boxTexts().front(), "You won!");
+    EXPECT_EQ(scoreInsideTheBox, "0");
+    EXPECT_EQ(form->score.text(), "1");
+    EXPECT_EQ(form->outof.text(), "1");
+    EXPECT_EQ(form->Lleft.text(), "23");
+    EXPECT_TRUE(form->start.isVisible());
+}
+
+TEST_F(ClockTest, LosingRoundShowsEveryStageAndNamesTheWord)
+{
+    writeFile("HANGMAN.txt", "1\r\nApple\r\n");
+    form->Winrow.setText("3");
+    form->score.setText("2");
+    form->outof.setText("2");
+    begin();
+    TImage *stages[] = {&form->man1, &form->man2, &form->man3, &form->man4, &form->man5,
+        &form->man6, &form->man7, &form->man8, &form->man9, &form->man10};
+    const char misses[] = "bcdfghijk";
+    for (int k = 1; k <= 9; ++k) {
+        guess(misses[k - 1]);
+        EXPECT_EQ(form->Gleft.text(), std::to_string(10 - k));
+        for (int s = 1; s <= 10; ++s)
+            EXPECT_EQ(stages[s - 1]->isVisible(), s <= k) << "stage " << s << " after " << k;
+    }
+    EXPECT_TRUE(boxes.empty());
+    guess('m');
+    EXPECT_TRUE(form->man10.isVisible());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"You lost! The word was apple"});
+    EXPECT_FALSE(form->state.playing);
+    EXPECT_EQ(form->Winrow.text(), "0");
+    EXPECT_EQ(form->outof.text(), "3");
+    EXPECT_EQ(form->score.text(), "2");
+    EXPECT_TRUE(form->start.isVisible());
+}
+
+TEST_F(ClockTest, ClockCountsTenthsWhileARoundRuns)
+{
+    tick(5);
+    EXPECT_EQ(form->time.text(), "0");
+    begin();
+    for (int t = 1; t <= 20; ++t) {
+        tick();
+        EXPECT_EQ(form->time.text(), std::to_string(t / 10)) << t;
+        EXPECT_EQ(form->TimeCount.progress(), t % 10) << t;
+    }
+    form->state.playing = false;
+    tick(5);
+    EXPECT_EQ(form->time.text(), "2");
+    EXPECT_EQ(form->state.ticks, 20);
+}
+
+TEST_F(ClockTest, LongRoundNeverWrapsTheClock)
+{
+    begin();
+    tick(40000);
+    EXPECT_EQ(form->state.ticks, 40000);
+    EXPECT_EQ(form->time.text(), "4000");
+    form->state.ticks = std::numeric_limits<std::int32_t>::max() - 1;
+    tick(3);
+    EXPECT_EQ(form->state.ticks, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(form->time.text(), "214748364");
+}
+
+TEST_F(ClockTest, GaugesFollowTheBoxes)
+{
+    tick();
+    EXPECT_EQ(form->percent.maxValue(), 0);
+    EXPECT_EQ(form->percent.progress(), 0);
+    EXPECT_EQ(form->percent.backColor(), clYellow);
+    form->score.setText("2");
+    form->outof.setText("3");
+    form->Gleft.setText("7");
+    tick();
+    EXPECT_EQ(form->percent.maxValue(), 3);
+    EXPECT_EQ(form->percent.progress(), 2);
+    EXPECT_EQ(form->percent.percentDone(), 66);
+    EXPECT_EQ(form->percent.backColor(), clWindow);
+    EXPECT_EQ(form->ManCount.progress(), 7);
+}
+
+TEST_F(ClockTest, GiveUp)
+{
+    struct Case
+    {
+        bool inRound;
+        TModalResult answer;
+        bool givesUp;
+    };
+    for (const Case &c : {Case{true, mrYes, true}, Case{true, mrNo, false},
+             Case{true, mrNone, false}, Case{false, mrYes, true}}) {
+        SCOPED_TRACE(std::to_string(c.inRound) + " " + std::to_string(c.answer));
+        form->state.playing = false;
+        tick();
+        if (c.inRound) {
+            begin();
+            guess('z');
+        }
+        form->Winrow.setText("2");
+        form->outof.setText("4");
+        form->start.hide();
+        boxes.clear();
+        answers = {c.answer};
+        press(form->Button1);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Are you sure you want to give up?"});
+        EXPECT_EQ(boxes[0].type, mtWarning);
+        EXPECT_EQ(form->start.isVisible(), c.givesUp);
+        EXPECT_EQ(form->state.playing, c.inRound && !c.givesUp);
+        EXPECT_EQ(form->Gleft.text(), c.givesUp ? "10" : c.inRound ? "9" : "10");
+        EXPECT_EQ(form->Winrow.text(), "2");
+        EXPECT_EQ(form->outof.text(), "4");
+        if (c.inRound)
+            EXPECT_TRUE(form->man1.isVisible());
+    }
+}
+
+TEST_F(ClockTest, GiveUpBoxLetsTheRoundRunOn)
+{
+    begin();
+    press(form->butp);
+    whileOpen = [&](const dialog_testing::ShownBox &) { tick(12); };
+    answers = {mrNo};
+    press(form->Button1);
+    EXPECT_EQ(form->time.text(), "1");
+    EXPECT_EQ(board(), "?pp??       ");
+    EXPECT_TRUE(form->state.playing);
+}
+
+TEST_F(ClockTest, TextInLettersLeftFailsOnceAndTheGuessWaits)
+{
+    begin();
+    form->Lleft.setText("many");
+    press(form->butp);
+    tick(5);
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"'many' is not a valid integer value."});
+    EXPECT_EQ(form->state.guess, "p");
+    EXPECT_EQ(board(), "?????       ");
+    EXPECT_EQ(form->time.text(), "0");
+    EXPECT_EQ(form->state.ticks, 5);
+
+    form->Lleft.setText("20");
+    tick();
+    EXPECT_EQ(board(), "?pp??       ");
+    EXPECT_EQ(form->Lleft.text(), "19");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ClockTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
+{
+    begin();
+    std::filesystem::remove("dontopen.txt");
+    int nestedTicks = 0;
+    whileOpen = [&](const dialog_testing::ShownBox &) {
+        tick(10);
+        nestedTicks += 10;
+        writeFile("dontopen.txt", kDefaultTable);
+        tick();
+    };
+    tick(20);
+    EXPECT_EQ(nestedTicks, 10);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"File not found."});
+    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(form->toptime.text(), "500");
+    EXPECT_EQ(form->state.ticks, 31);
+}
+
+TEST_F(ClockTest, MissingCueFileReportsOnce)
+{
+    writeFile("HANGMAN.txt", "1\r\nab\r\n");
+    begin();
+    form->Csound.setChecked(true);
+    press(form->butz);
+    tick(30);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, mtError);
+    // The miss itself is counted once; the cue is tried again on every tick.
+    EXPECT_EQ(form->Gleft.text(), "9");
+    EXPECT_EQ(form->Lleft.text(), "25");
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "tests/support/test_support.h"
+#include "ui/form1.h"
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
+                                         "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP "
+                                         "AND YOU WILL DIE\r\n";
+
+// A real window in a scratch folder, with the clock stopped so that the test delivers every
+// tick itself, and a stand-in for the player who answers the boxes.
+class GameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("ALSA_CONFIG_PATH", sourcePath("tests/game/alsa-null.conf").c_str(), 1);
+        writeFile("HANGMAN.txt", "1\r\napple\r\n");
+        writeFile("dontopen.txt", kDefaultTable);
+        form = std::make_unique<TForm1>();
+        form->Timer1.setEnabled(false);
+        form->Csound.setChecked(false);
+        dialog_testing::setScript([this](const dialog_testing::ShownBox &box) {
+            boxes.push_back(box);
+            if (whileOpen)
+                whileOpen(box);
+            if (box.type != mtWarning)
+                return mrOk;
+            if (answers.empty())
+                return mrNo;
+            TModalResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        dialog_testing::setScript(nullptr);
+        form.reset();
+    }
+
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            form->Timer1.deliverTick();
+    }
+
+    // A click as the player makes it: only on a control that can be seen and is enabled.
+    void press(TButton &button)
+    {
+        ASSERT_TRUE(button.isVisible()) << button.caption();
+        ASSERT_TRUE(button.isEnabled()) << button.caption();
+        dispatch([&] { button.OnClick(&button); });
+    }
+
+    void begin() { press(form->start); }
+
+    TButton &letter(char c)
+    {
+        TButton *pad[] = {&form->buta, &form->butb, &form->butc, &form->butd, &form->bute,
+            &form->butf, &form->butg, &form->buth, &form->buti, &form->butj, &form->butk,
+            &form->butl, &form->butm, &form->butn, &form->buto, &form->butp, &form->butq,
+            &form->butr, &form->buts, &form->butt, &form->butu, &form->butv, &form->butw,
+            &form->butx, &form->buty, &form->butz};
+        return *pad[c - 'a'];
+    }
+
+    // Clicks a letter and lets the next tick evaluate it.
+    void guess(char c)
+    {
+        press(letter(c));
+        tick();
+    }
+
+    std::string board() const
+    {
+        std::string shown;
+        for (const TEdit *spot : {&form->spot1, &form->spot2, &form->spot3, &form->spot4,
+                 &form->spot5, &form->spot6, &form->spot7, &form->spot8, &form->spot9,
+                 &form->spot10, &form->spot11, &form->spot12})
+            shown += spot->text().empty() ? std::string("_") : spot->text();
+        return shown;
+    }
+
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto &box : boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<dialog_testing::ShownBox> boxes;
+    std::deque<TModalResult> answers;
+    std::function<void(const dialog_testing::ShownBox &)> whileOpen;
+};

@@ -1,0 +1,310 @@
+#include "platform/text_file.h"
+#include "tests/game/game_fixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kWarning =
+    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n";
+
+std::string table(const std::string &time, const std::string &guesses, const std::string &run,
+    const std::string &name = "Zembrik")
+{
+    return time + "\r\n" + name + "\r\n" + guesses + "\r\n" + name + "\r\n" + run + "\r\n" + name
+        + "\r\n" + kWarning;
+}
+
+class HighScoreTest : public GameTest
+{
+protected:
+    // Wins a one-letter round on the given tick, after the given number of misses.
+    void winOnTick(int tickOfWin, int misses = 0)
+    {
+        writeFile("HANGMAN.txt", "1\r\na\r\n");
+        form->state.playing = false;
+        tick();
+        begin();
+        const char wrong[] = "bcdefghij";
+        for (int m = 0; m < misses; ++m)
+            guess(wrong[m]);
+        tick(tickOfWin - misses - 1);
+        guess('a');
+    }
+
+    std::vector<std::string> redNames() const
+    {
+        std::vector<std::string> red;
+        if (form->toptimename.color() == clRed)
+            red.push_back("time");
+        if (form->topGleftName.color() == clRed)
+            red.push_back("guesses");
+        if (form->topWinrowName.color() == clRed)
+            red.push_back("run");
+        return red;
+    }
+};
+
+std::string announce(const std::string &record, const std::string &value)
+{
+    return "You have got a new high score! The new " + record + " is " + value
+        + ". You can now enter your name in the now red box.";
+}
+
+struct RecordCase
+{
+    const char *name;
+    std::string file;
+    int tickOfWin;
+    int misses;
+    std::string runBefore; // Winrow before the winning round
+    std::vector<std::string> messages; // after "You won!"
+    std::vector<std::string> red;
+    std::string toptime, topGleft, topWinrow;
+};
+
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.name; }
+
+class RecordCheckTest : public HighScoreTest, public testing::WithParamInterface<RecordCase>
+{
+};
+
+TEST_P(RecordCheckTest, WinComparesWithTheRecordsShown)
+{
+    const RecordCase &c = GetParam();
+    writeFile("dontopen.txt", c.file);
+    form->Winrow.setText(c.runBefore);
+    winOnTick(c.tickOfWin, c.misses);
+
+    std::vector<std::string> expected{"You won!"};
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(redNames(), c.red);
+    EXPECT_EQ(form->toptime.text(), c.toptime);
+    EXPECT_EQ(form->topGleft.text(), c.topGleft);
+    EXPECT_EQ(form->topWinrow.text(), c.topWinrow);
+    for (TEdit *name : {&form->toptimename, &form->topGleftName, &form->topWinrowName})
+        EXPECT_EQ(name->isReadOnly(), name->color() != clRed && name == &form->topWinrowName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordCheckTest,
+    testing::Values(RecordCase{"ties_are_no_record", table("20", "10", "3"), 20, 0, "2", {}, {},
+                        "20", "10", "3"},
+        RecordCase{"fastest_time_in_ticks_announced_in_seconds", table("500", "10", "9"), 253, 0,
+            "0", {announce("fastest time", "25")}, {"time"}, "253", "10", "9"},
+        RecordCase{"time_of_one_tick_is_never_beaten", table("1", "10", "9"), 1, 0, "0", {}, {},
+            "1", "10", "9"},
+        RecordCase{"guesses_left_beaten", table("5", "7", "9"), 40, 2, "0",
+            {announce("highest guesses left", "8")}, {"guesses"}, "5", "8", "9"},
+        RecordCase{"all_three_in_order", table("500", "2", "1"), 30, 0, "1",
+            {announce("fastest time", "3"), announce("highest guesses left", "10"),
+                announce("most wins in a row", "2")},
+            {"time", "guesses", "run"}, "30", "10", "2"},
+        RecordCase{"blanks_before_a_value_convert", table("  500", " 2", "   1"), 30, 0, "0",
+            {announce("fastest time", "3"), announce("highest guesses left", "10")},
+            {"time", "guesses"}, "30", "10", "   1"},
+        RecordCase{"blank_after_a_value_stops_the_check", table("500", "2 ", "1"), 30, 0, "5",
+            {announce("fastest time", "3"), "'2 ' is not a valid integer value."}, {"time"}, "30",
+            "2 ", "1"},
+        RecordCase{"short_file_stops_at_the_missing_value", "500\r\nAda\r\n", 30, 0, "5",
+            {announce("fastest time", "3"), "'' is not a valid integer value."}, {"time"}, "30", "",
+            ""}),
+    [](const testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HighScoreTest, RecordCueThatCannotPlayEndsTheCheck)
+{
+    for (const auto &cue : std::filesystem::directory_iterator(sourcePath("data"))) {
+        if (cue.path().extension() == ".wav" && cue.path().filename() != "yeeha.wav")
+            std::filesystem::copy_file(cue.path(), cue.path().filename());
+    }
+    writeFile("dontopen.txt", table("500", "2", "1"));
+    form->Csound.setChecked(true);
+    winOnTick(30);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "You won!");
+    EXPECT_EQ(boxes[1].type, mtError);
+    // The record was marked before its cue; the later records were never checked.
+    EXPECT_EQ(redNames(), std::vector<std::string>{"time"});
+    EXPECT_EQ(form->toptime.text(), "30");
+    EXPECT_EQ(form->topGleft.text(), "2");
+}
+
+TEST_F(HighScoreTest, ReloadShowsTheFileOnEveryTickOfARound)
+{
+    writeFile("dontopen.txt", table("77", "4", "3", "Ada"));
+    tick();
+    EXPECT_EQ(form->toptime.text(), "");
+    begin();
+    tick();
+    EXPECT_EQ(form->toptime.text(), "77");
+    EXPECT_EQ(form->topWinrowName.text(), "Ada");
+
+    writeFile("dontopen.txt", table("66", "5", "3", "Bo"));
+    tick();
+    EXPECT_EQ(form->toptime.text(), "66");
+    EXPECT_EQ(form->topGleftName.text(), "Bo");
+
+    form->toptimename.setText("typed during the round");
+    tick();
+    EXPECT_EQ(form->toptimename.text(), "Bo");
+}
+
+TEST_F(HighScoreTest, OddFilesShowAsTheyRead)
+{
+    struct Case
+    {
+        std::string file;
+        std::array<std::string, 6> boxes;
+    };
+    const std::string longName(300, 'n');
+    for (const Case &c :
+        {Case{"1\n2\n3\n4\n5\n6\n7\n", {"1\n2\n3\n4\n5\n6\n7\n", "", "", "", "", ""}},
+            Case{"9\r\n" + longName + "\r\n", {"9", longName.substr(0, 255), "", "", "", ""}},
+            Case{"9\r\nA\x1A\r\nB\r\n", {"9", "A", "", "", "", ""}}}) {
+        writeFile("dontopen.txt", c.file);
+        form->state.playing = false;
+        tick();
+        begin();
+        tick();
+        std::array<std::string, 6> shown{form->toptime.text(), form->toptimename.text(),
+            form->topGleft.text(), form->topGleftName.text(), form->topWinrow.text(),
+            form->topWinrowName.text()};
+        EXPECT_EQ(shown, c.boxes);
+    }
+}
+
+TEST_F(HighScoreTest, NamesAreSavedAtTheNextBegin)
+{
+    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    winOnTick(30);
+    ASSERT_EQ(redNames(), std::vector<std::string>{"time"});
+    EXPECT_FALSE(form->toptimename.isReadOnly());
+    form->toptimename.setText("Ada");
+    begin();
+    EXPECT_EQ(readFile("dontopen.txt"), "30\r\nAda\r\n10\r\nOld\r\n9\r\nOld\r\n" + kWarning);
+    EXPECT_TRUE(redNames().empty());
+    for (TEdit *name : {&form->toptimename, &form->topGleftName, &form->topWinrowName})
+        EXPECT_TRUE(name->isReadOnly());
+}
+
+TEST_F(HighScoreTest, UntypedNameKeepsThePreviousHolder)
+{
+    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    winOnTick(30);
+    begin();
+    EXPECT_EQ(readFile("dontopen.txt"), table("30", "10", "9", "Old"));
+}
+
+TEST_F(HighScoreTest, NothingIsWrittenWithoutAPendingName)
+{
+    writeFile("dontopen.txt", "odd\n");
+    begin();
+    form->toptimename.setText("typed");
+    form->state.playing = false;
+    tick();
+    begin();
+    EXPECT_EQ(readFile("dontopen.txt"), "odd\n");
+}
+
+TEST_F(HighScoreTest, LongLineIsWrittenBackCut)
+{
+    const std::string longName(300, 'n');
+    writeFile("dontopen.txt", "500\r\n" + longName + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarning);
+    winOnTick(30);
+    begin();
+    EXPECT_EQ(readFile("dontopen.txt"),
+        "30\r\n" + longName.substr(0, 255) + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarning);
+}
+
+TEST_F(HighScoreTest, ResetWritesTheDefaultsOnlyOnYes)
+{
+    writeFile("dontopen.txt", table("40", "6", "4", "Ada"));
+    begin();
+    tick();
+    answers = {mrNo};
+    dispatch([&] { form->topGleftDblClick(&form->topGleft); });
+    EXPECT_EQ(readFile("dontopen.txt"), table("40", "6", "4", "Ada"));
+    answers = {mrYes};
+    dispatch([&] { form->topGleftDblClick(&form->topGleft); });
+    EXPECT_EQ(boxTexts().back(), "Are you sure you want to reset the high scores?");
+    EXPECT_EQ(readFile("dontopen.txt"), kDefaultTable);
+    EXPECT_EQ(form->toptime.text(), "40");
+    tick();
+    EXPECT_EQ(form->toptime.text(), "500");
+}
+
+TEST_F(HighScoreTest, ResetWithAPendingNameIsUndoneByTheNextBegin)
+{
+    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    winOnTick(30);
+    answers = {mrYes};
+    dispatch([&] { form->topGleftDblClick(&form->topGleft); });
+    ASSERT_EQ(readFile("dontopen.txt"), kDefaultTable);
+    begin();
+    EXPECT_EQ(readFile("dontopen.txt"), table("30", "10", "9", "Old"));
+}
+
+TEST_F(HighScoreTest, MissingFileIsReportedAndNeverCreated)
+{
+    writeFile("dontopen.txt", table("500", "10", "9"));
+    winOnTick(30);
+    std::filesystem::remove("dontopen.txt");
+    boxes.clear();
+    begin();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"File not found."});
+    EXPECT_TRUE(redNames().empty());
+    EXPECT_FALSE(std::filesystem::exists("dontopen.txt"));
+    // The rest of Begin did not run.
+    EXPECT_EQ(form->answer.text(), "a");
+
+    boxes.clear();
+    answers = {mrYes};
+    dispatch([&] { form->topGleftDblClick(&form->topGleft); });
+    EXPECT_EQ(boxTexts().back(), "File not found.");
+    EXPECT_FALSE(std::filesystem::exists("dontopen.txt"));
+}
+
+TEST_F(HighScoreTest, ReadOnlyFileIsRefusedAndKept)
+{
+    const std::string before = table("500", "10", "9", "Old");
+    writeFile("dontopen.txt", before);
+    winOnTick(30);
+    chmod("dontopen.txt", 0444);
+    boxes.clear();
+    begin();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"File access denied."});
+    EXPECT_EQ(readFile("dontopen.txt"), before);
+    EXPECT_TRUE(redNames().empty());
+
+    answers = {mrYes};
+    dispatch([&] { form->topGleftDblClick(&form->topGleft); });
+    EXPECT_EQ(boxTexts().back(), "File access denied.");
+    EXPECT_EQ(readFile("dontopen.txt"), before);
+}
+
+TEST_F(HighScoreTest, SaveThatFailsPartWayKeepsTheOldTable)
+{
+    const std::string before = table("500", "10", "9", "Old");
+    for (int failingWrite = 1; failingWrite <= 3; ++failingWrite) {
+        SCOPED_TRACE(failingWrite);
+        writeFile("dontopen.txt", before);
+        winOnTick(30);
+        boxes.clear();
+        textfile_testing::failWriteAfter(failingWrite);
+        begin();
+        textfile_testing::failWriteAfter(0);
+        EXPECT_EQ(readFile("dontopen.txt"), before);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Disk full."});
+    }
+}
+
+TEST_F(HighScoreTest, NameBoxesStartAsTheFormLeavesThem)
+{
+    EXPECT_FALSE(form->toptimename.isReadOnly());
+    EXPECT_FALSE(form->topGleftName.isReadOnly());
+    EXPECT_TRUE(form->topWinrowName.isReadOnly());
+    EXPECT_TRUE(redNames().empty());
+    EXPECT_EQ(form->toptimename.color(), clWindow);
+}
+
+} // namespace
