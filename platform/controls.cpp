@@ -1,42 +1,446 @@
 #include "platform/controls.h"
 
-#include <QWidget>
+#include "platform/dialogs.h"
+#include "platform/qt_bridge.h"
+#include "platform/sysutils.h"
 
-std::uint32_t colorToRgb(TColor) { return 0; }
-void dispatch(const std::function<void()> &handler) { handler(); }
-void TControl::setVisible(bool) { }
-bool TControl::isVisible() const { return false; }
-void TControl::setEnabled(bool) { }
-bool TControl::isEnabled() const { return false; }
-void TControl::attach(QWidget *w, TControl &, int, int, int, int) { m_widget = w; }
-void TEdit::create(TControl &, int, int, int, int) { }
-std::string TEdit::text() const { return {}; }
-void TEdit::setText(const std::string &) { }
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+QPointer<QWidget> firstWindow;
+
+constexpr std::size_t kMaxTextBytes = 255;
+
+// Captions show "&" as it is: the window has no keyboard shortcuts.
+QString literalCaption(const std::string &caption)
+{
+    return toQString(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+bool isLineBreakOrEof(QChar c) { return c == u'\r' || c == u'\n' || c == QChar(26); }
+
+class EditWidget : public QLineEdit
+{
+public:
+    EditWidget(TEdit &owner, QWidget *parent)
+        : QLineEdit(parent)
+        , m_owner(owner)
+    {
+        connect(
+            this, &QLineEdit::textEdited, this, [this](const QString &text) { dropBreaks(text); });
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton && m_owner.OnDblClick)
+            dispatch([this] { m_owner.OnDblClick(&m_owner); });
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        // QLineEdit selects all on Tab by itself, but not when its window is activated.
+        if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+            selectAll();
+    }
+
+private:
+    // What the user types or pastes is one line, and a Ctrl-Z would end the text in a file.
+    void dropBreaks(const QString &text)
+    {
+        if (std::none_of(text.begin(), text.end(), isLineBreakOrEof))
+            return;
+        QString kept;
+        int cursor = cursorPosition();
+        for (int i = 0; i < text.size(); ++i) {
+            if (!isLineBreakOrEof(text[i]))
+                kept += text[i];
+            else if (i < cursorPosition())
+                --cursor;
+        }
+        setText(kept);
+        setCursorPosition(cursor);
+    }
+
+    TEdit &m_owner;
+};
+
+class MemoWidget : public QPlainTextEdit
+{
+public:
+    MemoWidget(TMemo &owner, QWidget *parent)
+        : QPlainTextEdit(parent)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->pos())
+            && m_owner.OnClick)
+            dispatch([this] { m_owner.OnClick(&m_owner); });
+    }
+
+private:
+    TMemo &m_owner;
+};
+
+// The client area is the outer bounds less the frame, which is known only once the window
+// manager has framed the window.
+class FormWidget : public QWidget
+{
+public:
+    FormWidget(const QRect &outer)
+        : QWidget(nullptr, kFlags)
+        , m_outer(outer)
+    {
+        move(outer.topLeft());
+        resize(outer.size());
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool result = QWidget::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            fitFrame();
+            break;
+        default:
+            break;
+        }
+        return result;
+    }
+
+private:
+    static constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+    void fitFrame()
+    {
+        if (m_fitted || !isVisible())
+            return;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (frame.isNull())
+            return;
+        m_fitted = true;
+        resize(m_outer.size() - frame);
+        move(m_outer.topLeft());
+    }
+
+    QRect m_outer;
+    bool m_fitted = false;
+};
+
+template <typename OnError> void runHandler(const std::function<void()> &handler, OnError onError)
+{
+    try {
+        handler();
+    } catch (const Exception &error) {
+        onError(error);
+    }
+}
+
+} // namespace
+
+QWidget *mainWindowWidget() { return firstWindow; }
+
+std::uint32_t colorToRgb(TColor color)
+{
+    if (!(color & clSystemColor)) {
+        const auto bgr = static_cast<std::uint32_t>(color);
+        return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+    }
+    const QPalette palette = QApplication::palette();
+    QPalette::ColorRole role = QPalette::Window;
+    switch (color) {
+    case clScrollBar:
+        role = QPalette::Midlight;
+        break;
+    case clWindow:
+        role = QPalette::Base;
+        break;
+    case clWindowText:
+        role = QPalette::Text;
+        break;
+    case clBtnFace:
+        role = QPalette::Button;
+        break;
+    default:
+        break;
+    }
+    return palette.color(QPalette::Active, role).rgb() & 0xFFFFFF;
+}
+
+void dispatch(const std::function<void()> &handler)
+{
+    runHandler(handler, [](const Exception &error) { showErrorReport(error); });
+}
+
+void TControl::setVisible(bool visible) { m_widget->setVisible(visible); }
+bool TControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
+void TControl::setEnabled(bool enabled) { m_widget->setEnabled(enabled); }
+bool TControl::isEnabled() const { return m_widget && m_widget->isEnabled(); }
+
+void TControl::attach(QWidget *widget, TControl &parent, int left, int top, int width, int height)
+{
+    m_widget = widget;
+    widget->setParent(parent.widget());
+    widget->setGeometry(left, top, width, height);
+    // Children start hidden until their window shows; the flag must say visible already.
+    widget->show();
+}
+
+void TEdit::create(TControl &parent, int left, int top, int width, int height)
+{
+    auto *edit = new EditWidget(*this, parent.widget());
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit->setFrame(true);
+    attach(edit, parent, left, top, width, height);
+    setColor(m_color);
+}
+
+std::string TEdit::text() const
+{
+    std::string text = fromQString(static_cast<QLineEdit *>(m_widget)->text());
+    if (text.size() > kMaxTextBytes)
+        text.resize(kMaxTextBytes);
+    return text;
+}
+
+void TEdit::setText(const std::string &text)
+{
+    auto *edit = static_cast<QLineEdit *>(m_widget);
+    const QString shown = toQString(text);
+    if (edit->text() != shown)
+        edit->setText(shown);
+}
+
 TColor TEdit::color() const { return m_color; }
-void TEdit::setColor(TColor c) { m_color = c; }
-bool TEdit::isReadOnly() const { return false; }
-void TEdit::setReadOnly(bool) { }
-void TButton::create(TControl &, int, int, int, int, const std::string &) { }
-std::string TButton::caption() const { return {}; }
-void TCheckBox::create(TControl &, int, int, int, int, const std::string &) { }
-bool TCheckBox::isChecked() const { return false; }
-void TCheckBox::setChecked(bool) { }
-void TMemo::create(TControl &, int, int, int, int) { }
-void TMemo::setLines(const std::string &) { }
-void TImage::create(TControl &, int, int, int, int) { }
-void TImage::loadPicture(const std::string &) { }
+
+void TEdit::setColor(TColor color)
+{
+    m_color = color;
+    QPalette palette = m_widget->palette();
+    palette.setColor(QPalette::Base, toQColor(color));
+    m_widget->setPalette(palette);
+}
+
+bool TEdit::isReadOnly() const { return static_cast<QLineEdit *>(m_widget)->isReadOnly(); }
+void TEdit::setReadOnly(bool readOnly)
+{
+    static_cast<QLineEdit *>(m_widget)->setReadOnly(readOnly);
+}
+
+void TButton::create(
+    TControl &parent, int left, int top, int width, int height, const std::string &caption)
+{
+    auto *button = new QPushButton(literalCaption(caption), parent.widget());
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [this] {
+        if (OnClick)
+            dispatch([this] { OnClick(this); });
+    });
+    attach(button, parent, left, top, width, height);
+}
+
+std::string TButton::caption() const
+{
+    return fromQString(static_cast<QPushButton *>(m_widget)->text().replace("&&", "&"));
+}
+
+void TCheckBox::create(
+    TControl &parent, int left, int top, int width, int height, const std::string &caption)
+{
+    attach(
+        new QCheckBox(literalCaption(caption), parent.widget()), parent, left, top, width, height);
+}
+
+bool TCheckBox::isChecked() const { return static_cast<QCheckBox *>(m_widget)->isChecked(); }
+void TCheckBox::setChecked(bool checked)
+{
+    static_cast<QCheckBox *>(m_widget)->setChecked(checked);
+}
+
+void TMemo::create(TControl &parent, int left, int top, int width, int height)
+{
+    auto *memo = new MemoWidget(*this, parent.widget());
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->viewport()->setCursor(Qt::ArrowCursor);
+    attach(memo, parent, left, top, width, height);
+}
+
+void TMemo::setLines(const std::string &lines)
+{
+    static_cast<QPlainTextEdit *>(m_widget)->setPlainText(toQString(lines));
+}
+
+void TImage::create(TControl &parent, int left, int top, int width, int height)
+{
+    auto *label = new QLabel(parent.widget());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setScaledContents(false);
+    attach(label, parent, left, top, width, height);
+}
+
+void TImage::loadPicture(const std::string &path)
+{
+    const QString name = QString::fromStdString(path);
+    if (!QFileInfo::exists(name))
+        throw EInOutError(2);
+    QImageReader reader(name);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (reader.error() == QImageReader::DeviceError)
+            throw EInOutError(5);
+        throw Exception("Bitmap image is not valid");
+    }
+    static_cast<QLabel *>(m_widget)->setPixmap(QPixmap::fromImage(image));
+}
+
 struct TTimer::Impl
 {
+    QPointer<QTimer> timer;
+    bool enabled = true;
+    bool tickQueued = false;
+    // At most one error report from this timer's ticks: see deliverTick.
+    bool reportOpen = false;
+    std::optional<std::string> reportedError;
+    // The handler or the report may destroy the timer while they run.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
-TTimer::TTimer() { }
-TTimer::~TTimer() { }
-void TTimer::create(TControl &, int) { }
-void TTimer::setEnabled(bool) { }
-bool TTimer::isEnabled() const { return false; }
-void TTimer::deliverTick() { }
-TForm::TForm() { }
-TForm::~TForm() { }
-void TForm::createWindow(const std::string &, int, int, int, int) { }
-std::string TForm::caption() const { return {}; }
-void TForm::showWindow() { }
-void TForm::destroyWindow() { }
+
+TTimer::TTimer()
+    : m(new Impl)
+{
+}
+
+TTimer::~TTimer()
+{
+    *m->alive = false;
+    delete m->timer;
+    delete m;
+}
+
+void TTimer::create(TControl &owner, int intervalMs)
+{
+    auto *timer = new QTimer(owner.widget());
+    m->timer = timer;
+    timer->setInterval(intervalMs);
+    // A QTimer holds back its next timeout while a slot of its own runs, so a tick that opens
+    // a modal box from the slot would stop its own clock. The slot only queues the tick.
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        if (m->tickQueued)
+            return;
+        m->tickQueued = true;
+        QMetaObject::invokeMethod(
+            m->timer,
+            [this] {
+                m->tickQueued = false;
+                if (m->enabled)
+                    deliverTick();
+            },
+            Qt::QueuedConnection);
+    });
+    if (m->enabled)
+        timer->start();
+}
+
+void TTimer::setEnabled(bool enabled)
+{
+    m->enabled = enabled;
+    if (!m->timer)
+        return;
+    if (enabled && !m->timer->isActive())
+        m->timer->start();
+    else if (!enabled)
+        m->timer->stop();
+}
+
+bool TTimer::isEnabled() const { return m->enabled; }
+
+void TTimer::deliverTick()
+{
+    if (!OnTimer)
+        return;
+    const std::shared_ptr<bool> alive = m->alive;
+    Impl &state = *m;
+    bool failed = false;
+    runHandler([this] { OnTimer(this); },
+        [&](const Exception &error) {
+            failed = true;
+            // An error that recurs every tick must not bury the player under reports: while one
+            // is open, or until a tick runs clean, the same failure stays silent.
+            if (!*alive || state.reportOpen || state.reportedError == error.message())
+                return;
+            state.reportedError = error.message();
+            state.reportOpen = true;
+            showErrorReport(error);
+            if (*alive)
+                state.reportOpen = false;
+        });
+    if (!failed && *alive)
+        state.reportedError.reset();
+}
+
+TForm::TForm() = default;
+
+TForm::~TForm() { destroyWindow(); }
+
+void TForm::createWindow(const std::string &caption, int left, int top, int width, int height)
+{
+    auto *form = new FormWidget(QRect(left, top, width, height));
+    form->setWindowTitle(toQString(caption));
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
+    m_widget = form;
+    if (!firstWindow)
+        firstWindow = form;
+}
+
+std::string TForm::caption() const { return fromQString(m_widget->windowTitle()); }
+
+void TForm::showWindow()
+{
+    m_widget->show();
+    m_widget->raise();
+    m_widget->activateWindow();
+}
+
+void TForm::destroyWindow()
+{
+    // Deleting the widgets first disconnects them, so no signal reaches a member that the
+    // derived form has already destroyed.
+    delete m_widget;
+    m_widget = nullptr;
+}
