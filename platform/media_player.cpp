@@ -1,5 +1,7 @@
 #include "platform/media_player.h"
 
+#include "platform/sysutils.h"
+
 #include <QToolButton>
 #include <alsa/asoundlib.h>
 #include <cerrno>
@@ -8,8 +10,6 @@
 #include <mutex>
 #include <sndfile.h>
 #include <vector>
-
-#include "platform/sysutils.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ constexpr sf_count_t kChunkFrames = 2048;
 struct TMediaPlayer::Device
 {
     SNDFILE *file = nullptr;
-    SF_INFO info {};
+    SF_INFO info{};
     SampleKind kind = SampleKind::Short;
     snd_pcm_t *pcm = nullptr;
 
@@ -105,10 +105,7 @@ struct TMediaPlayer::Device
         return sf_readf_short(file, reinterpret_cast<short *>(buffer.data()), kChunkFrames);
     }
 
-    int bytesPerFrame() const
-    {
-        return info.channels * (kind == SampleKind::Short ? 2 : 4);
-    }
+    int bytesPerFrame() const { return info.channels * (kind == SampleKind::Short ? 2 : 4); }
 
     // Writes frames, recovering from underruns; returns 0 or a negative ALSA error.
     // Without blocking, stops quietly once the device's buffer is full.
@@ -167,7 +164,8 @@ void TMediaPlayer::open()
     if (err < 0) {
         device->pcm = nullptr;
         m_error = err;
-        throw EMCIDeviceError("No sound device can play " + m_fileName + ": " + alsaText(err));
+        throw EMCIDeviceError(
+            "Cannot open the sound device for " + m_fileName + ": " + alsaText(err));
     }
     err = snd_pcm_nonblock(device->pcm, 0);
     if (err >= 0)
@@ -176,8 +174,7 @@ void TMediaPlayer::open()
             static_cast<unsigned>(device->info.samplerate), 1, kLatencyUs);
     if (err < 0) {
         m_error = err;
-        throw EMCIDeviceError(
-            "The sound device cannot play " + m_fileName + ": " + alsaText(err));
+        throw EMCIDeviceError("The sound device cannot play " + m_fileName + ": " + alsaText(err));
     }
     m_device = device.release();
 }

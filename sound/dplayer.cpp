@@ -6,7 +6,10 @@ namespace {
 class CloseGuard
 {
 public:
-    explicit CloseGuard(TMediaPlayer &player) : m_player(player) { }
+    explicit CloseGuard(TMediaPlayer &player)
+        : m_player(player)
+    {
+    }
     ~CloseGuard() { m_player.close(); }
     CloseGuard(const CloseGuard &) = delete;
     CloseGuard &operator=(const CloseGuard &) = delete;
