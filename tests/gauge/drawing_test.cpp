@@ -1,0 +1,342 @@
+#include "ui/gauge_render.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kBlue = 0xff0000ff;
+constexpr QRgb kYellow = 0xffffff00;
+constexpr QRgb kCyan = 0xff00ffff;
+constexpr QRgb kButtonFace = 0xffefefef;
+constexpr QRgb kWindow = 0xff808080; // unlike any other colour here, to tell it apart
+
+QFont windowFont(int pixels = 13)
+{
+    QFont font("System");
+    font.setPixelSize(pixels);
+    return font;
+}
+
+GaugeFace percentFace(int percent, QRgb back)
+{
+    GaugeFace face;
+    face.kind = gkText;
+    face.percent = percent;
+    face.foreColor = kBlack;
+    face.backColor = back;
+    face.ownColor = kWindow;
+    face.font = windowFont();
+    return face;
+}
+
+GaugeFace manCountFace(int percent)
+{
+    GaugeFace face;
+    face.kind = gkVerticalBar;
+    face.percent = percent;
+    face.foreColor = kBlue;
+    face.backColor = kButtonFace;
+    face.ownColor = kWindow;
+    face.font = windowFont();
+    return face;
+}
+
+GaugeFace timeCountFace(int percent, bool showText = false)
+{
+    GaugeFace face;
+    face.kind = gkPie;
+    face.percent = percent;
+    face.foreColor = kRed;
+    face.backColor = kBlue;
+    face.ownColor = kWindow;
+    face.border = bsNone;
+    face.showText = showText;
+    face.font = windowFont();
+    return face;
+}
+
+const QSize kPercentSize(41, 25);
+const QSize kManCountSize(41, 257);
+const QSize kTimeCountSize(25, 25);
+
+QRgb complementOf(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
+
+// Where the text may touch, by the metrics of the font it is drawn in.
+QRect textBox(const GaugeFace &face, QSize size)
+{
+    QFont font = face.font;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    const QString text = QString::number(face.percent) + '%';
+    const QRect inner = gaugeInnerRect(size, face.border);
+    const int x = (inner.width() + 1 - metrics.horizontalAdvance(text)) / 2;
+    const int y = (inner.height() + 1 - metrics.height()) / 2;
+    return QRect(x, y, metrics.horizontalAdvance(text), metrics.height());
+}
+
+bool ringIs(const QImage &image, QRgb color)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, 0) != color || image.pixel(x, image.height() - 1) != color)
+            return false;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(0, y) != color || image.pixel(image.width() - 1, y) != color)
+            return false;
+    return true;
+}
+
+TEST(GaugeFrame, SingleBorderIsABlackRingAroundTheFace)
+{
+    GaugeFace face = percentFace(0, kWhite);
+    face.showText = false;
+    const QImage framed = renderGauge(face, kPercentSize);
+    ASSERT_EQ(framed.size(), kPercentSize);
+    EXPECT_EQ(framed.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(ringIs(framed, kBlack));
+    for (int y = 1; y <= 23; ++y)
+        for (int x = 1; x <= 39; ++x)
+            ASSERT_EQ(framed.pixel(x, y), kWhite) << x << "," << y;
+
+    face.border = bsNone;
+    const QImage bare = renderGauge(face, kPercentSize);
+    EXPECT_TRUE(ringIs(bare, kWhite));
+}
+
+struct BarCase
+{
+    int percent;
+    int rows;
+};
+
+using ManCountBarTest = testing::TestWithParam<BarCase>;
+
+TEST_P(ManCountBarTest, RisesFromTheBottomByWholeRows)
+{
+    const BarCase &c = GetParam();
+    const GaugeFace face = manCountFace(c.percent);
+    const QImage image = renderGauge(face, kManCountSize);
+    const QRect box = textBox(face, kManCountSize);
+    for (int x : {1, 39})
+        for (int y = 1; y <= 255; ++y) {
+            const QRgb expected = y > 255 - c.rows ? kBlue : kButtonFace;
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != expected) {
+                ASSERT_TRUE(box.contains(x, y)) << x << "," << y;
+                ASSERT_EQ(pixel, complementOf(expected)) << x << "," << y;
+            }
+        }
+    EXPECT_TRUE(ringIs(image, kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(OfTen, ManCountBarTest,
+    testing::Values(BarCase{100, 255}, BarCase{90, 230}, BarCase{10, 25}, BarCase{0, 0},
+        BarCase{-30, 0}, BarCase{500, 255}));
+
+struct RimCase
+{
+    int percent;
+    QPoint rim;
+};
+
+void PrintTo(const RimCase &c, std::ostream *os) { *os << c.percent << "%"; }
+
+using TimeCountRimTest = testing::TestWithParam<RimCase>;
+
+// A pixel inside the disc, `degrees` clockwise from 12 o'clock.
+QPoint atAngle(double degrees, double radius)
+{
+    const double a = degrees * std::numbers::pi / 180;
+    return {static_cast<int>(std::lround(12 + radius * std::sin(a))),
+        static_cast<int>(std::lround(12 - radius * std::cos(a)))};
+}
+
+TEST_P(TimeCountRimTest, WedgeEndsAtTheRimPoint)
+{
+    const RimCase &c = GetParam();
+    EXPECT_EQ(pieRimPoint(QRect(0, 0, 25, 25), c.percent), c.rim);
+
+    const QImage image = renderGauge(timeCountFace(c.percent), kTimeCountSize);
+    EXPECT_EQ(image.pixel(c.rim), kRed);
+    const double edge =
+        std::atan2(c.rim.x() - 12.0, 12.0 - c.rim.y()) * 180 / std::numbers::pi + 360;
+    const double end = std::fmod(edge, 360.0);
+    EXPECT_EQ(image.pixel(atAngle(end - 15, 8)), kRed);
+    EXPECT_EQ(image.pixel(atAngle(end + 15, 8)), kBlue);
+    EXPECT_EQ(image.pixel(atAngle(5, 8)), kRed);
+    EXPECT_EQ(image.pixel(atAngle(-5, 8)), kBlue);
+    // The edge from the centre to the rim point is solid.
+    const int dx = c.rim.x() - 12;
+    const int dy = c.rim.y() - 12;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    for (int i = 0; i <= steps; ++i) {
+        const QPoint p(
+            12 + std::lround(dx * i / double(steps)), 12 + std::lround(dy * i / double(steps)));
+        EXPECT_EQ(image.pixel(p), kRed) << p.x() << "," << p.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tenths, TimeCountRimTest,
+    testing::Values(RimCase{10, {19, 2}}, RimCase{20, {23, 8}}, RimCase{30, {23, 16}},
+        RimCase{40, {19, 22}}, RimCase{50, {12, 24}}, RimCase{60, {5, 22}}, RimCase{70, {1, 16}},
+        RimCase{80, {1, 8}}, RimCase{90, {5, 2}}));
+
+TEST(TimeCountPie, ThreeTenthsIsARedWedgeOnABlueDisc)
+{
+    const QImage image = renderGauge(timeCountFace(30), kTimeCountSize);
+    EXPECT_EQ(image.pixel(23, 16), kRed);
+    EXPECT_EQ(image.pixel(12, 0), kRed);
+    EXPECT_EQ(image.pixel(13, 1), kRed); // just clockwise of the top edge
+    EXPECT_EQ(image.pixel(11, 1), kBlue); // just before it
+    EXPECT_EQ(image.pixel(18, 9), kRed);
+    EXPECT_EQ(image.pixel(16, 18), kBlue);
+    EXPECT_EQ(image.pixel(6, 16), kBlue);
+    // The disc reaches every edge of the gauge at its middle, and no corner.
+    for (QPoint p : {QPoint(0, 12), QPoint(24, 12), QPoint(12, 24), QPoint(0, 11)})
+        EXPECT_EQ(image.pixel(p), kRed) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(0, 0), QPoint(24, 0), QPoint(0, 24), QPoint(24, 24)})
+        EXPECT_EQ(image.pixel(p), kWindow) << p.x() << "," << p.y();
+}
+
+TEST(TimeCountPie, NoWedgeAtZeroAndAFullDiscAtAHundred)
+{
+    const QImage empty = renderGauge(timeCountFace(0), kTimeCountSize);
+    const QImage full = renderGauge(timeCountFace(100), kTimeCountSize);
+    const QImage negative = renderGauge(timeCountFace(-20), kTimeCountSize);
+    EXPECT_EQ(negative, empty);
+    int rim = 0;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            const QRgb before = empty.pixel(x, y);
+            if (before == kWindow) {
+                EXPECT_EQ(full.pixel(x, y), kWindow);
+                continue;
+            }
+            rim += before == kRed;
+            EXPECT_EQ(full.pixel(x, y), kRed) << x << "," << y;
+        }
+    EXPECT_GT(rim, 60); // an outline all round
+    EXPECT_LT(rim, 110);
+    EXPECT_EQ(empty.pixel(12, 12), kBlue);
+    EXPECT_EQ(empty.pixel(13, 1), kBlue);
+}
+
+struct ComplementCase
+{
+    const char *name;
+    QRgb back;
+    QRgb text;
+};
+
+using ComplementTest = testing::TestWithParam<ComplementCase>;
+
+TEST_P(ComplementTest, TextTakesTheComplementOfTheFace)
+{
+    const ComplementCase &c = GetParam();
+    ASSERT_EQ(complementOf(c.back), c.text);
+    const QImage image = renderGauge(percentFace(66, c.back), kPercentSize);
+    const QRect box = textBox(percentFace(66, c.back), kPercentSize);
+    int lit = 0;
+    for (int y = 1; y <= 23; ++y)
+        for (int x = 1; x <= 39; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel == c.text) {
+                ++lit;
+                EXPECT_TRUE(box.contains(x, y)) << x << "," << y;
+            } else {
+                EXPECT_EQ(pixel, c.back) << x << "," << y;
+            }
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_TRUE(ringIs(image, kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ComplementTest,
+    testing::Values(ComplementCase{"BlackOnWhite", kWhite, kBlack},
+        ComplementCase{"BlueOnYellow", kYellow, kBlue},
+        ComplementCase{"YellowOnBlue", kBlue, kYellow}, ComplementCase{"CyanOnRed", kRed, kCyan}),
+    [](const testing::TestParamInfo<ComplementCase> &info) { return info.param.name; });
+
+// The same text XOR-drawn by QPainter's raster operation: same string, place and clip.
+QImage withXorText(QImage image, const GaugeFace &face)
+{
+    QFont font = face.font;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QRect box = textBox(face, image.size());
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setClipRect(gaugeInnerRect(image.size(), face.border));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(box.left(), box.top() + QFontMetrics(font).ascent()),
+        QString::number(face.percent) + '%');
+    return image;
+}
+
+struct TextCase
+{
+    const char *name;
+    GaugeFace face;
+    QSize size;
+};
+
+using TextPlacementTest = testing::TestWithParam<TextCase>;
+
+TEST_P(TextPlacementTest, MatchesAnXorDrawingOfTheText)
+{
+    const TextCase &c = GetParam();
+    GaugeFace bare = c.face;
+    bare.showText = false;
+    const QImage face = renderGauge(bare, c.size);
+    const QImage image = renderGauge(c.face, c.size);
+    EXPECT_NE(image, face);
+    EXPECT_EQ(image, withXorText(face, c.face));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gauges, TextPlacementTest,
+    testing::Values(TextCase{"Percent66", percentFace(66, kYellow), kPercentSize},
+        TextCase{"Percent0", percentFace(0, kWhite), kPercentSize},
+        TextCase{"ManCount100", manCountFace(100), kManCountSize},
+        TextCase{"ManCount90", manCountFace(90), kManCountSize},
+        TextCase{"TimeCount30", timeCountFace(30, true), kTimeCountSize},
+        TextCase{"Negative", percentFace(-66, kWhite), kPercentSize}),
+    [](const testing::TestParamInfo<TextCase> &info) { return info.param.name; });
+
+TEST(GaugeText, IsClippedToTheInnerRectangle)
+{
+    GaugeFace face = percentFace(100, kWhite);
+    face.font = windowFont(30);
+    const QSize size(20, 12);
+    ASSERT_LT(textBox(face, size).left(), 0);
+    const QImage image = renderGauge(face, size);
+    EXPECT_TRUE(ringIs(image, kBlack));
+    int lit = 0;
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 1; x <= 18; ++x)
+            lit += image.pixel(x, y) == kBlack;
+    EXPECT_GT(lit, 0);
+}
+
+TEST(GaugeText, TimeCountTextOnlyInvertsTheDisc)
+{
+    const QImage plain = renderGauge(timeCountFace(30), kTimeCountSize);
+    const QImage image = renderGauge(timeCountFace(30, true), kTimeCountSize);
+    const QRect box = textBox(timeCountFace(30, true), kTimeCountSize);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            const QRgb under = plain.pixel(x, y);
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != under) {
+                EXPECT_EQ(pixel, complementOf(under)) << x << "," << y;
+                EXPECT_TRUE(box.contains(x, y)) << x << "," << y;
+            }
+        }
+}
+
+} // namespace
