@@ -4,8 +4,8 @@
 Usage: make_gallows.py [--out DIR] [--check] [--preview DIR]
 
   --out DIR      where to write the pictures (default: assets/ beside tools/)
-  --check        write nothing; exit 1 if any picture in --out differs from what
-                 this script draws
+  --check        write nothing; exit 1 if any picture in --out holds other pixels
+                 than this script draws
   --preview DIR  also write 4x enlarged copies there, for looking at
 
 Standard library only; the output is the same bytes on every run.
@@ -26,6 +26,8 @@ RED = (255, 0, 0)
 
 # The figure hangs this much lower in the last stage.
 DROP = 41
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 def ratio(num, den):
@@ -74,21 +76,50 @@ class Canvas:
         return encode_png(rows)
 
 
-def encode_png(rows):
-    """Rows of (r, g, b) as a PNG of colour type 2, 8 bits a channel."""
+def scanlines(rows):
     raw = bytearray()
     for row in rows:
         raw.append(0)  # filter: none
         for pixel in row:
             raw.extend(pixel)
+    return bytes(raw)
+
+
+def ihdr(rows):
+    return struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+
+
+def encode_png(rows):
+    """Rows of (r, g, b) as a PNG of colour type 2, 8 bits a channel."""
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    return (PNG_SIGNATURE + chunk(b"IHDR", ihdr(rows))
+            + chunk(b"IDAT", zlib.compress(scanlines(rows), 9)) + chunk(b"IEND", b""))
+
+
+def same_picture(data, rows):
+    """Whether the PNG bytes hold exactly these rows, however they were compressed."""
+    if not data.startswith(PNG_SIGNATURE):
+        return False
+    chunks = []
+    at = len(PNG_SIGNATURE)
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.append((kind, data[at + 8:at + 8 + length]))
+        at += 12 + length
+    kinds = [kind for kind, _ in chunks]
+    if kinds[:1] != [b"IHDR"] or kinds[-1:] != [b"IEND"] or chunks[0][1] != ihdr(rows):
+        return False
+    if set(kinds) - {b"IHDR", b"IDAT", b"IEND"}:
+        return False
+    try:
+        pixels = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    except zlib.error:
+        return False
+    return pixels == scanlines(rows)
 
 
 # --- the parts -------------------------------------------------------------
@@ -263,7 +294,7 @@ def main():
         if args.check:
             try:
                 with open(path, "rb") as f:
-                    if f.read() != data:
+                    if not same_picture(f.read(), canvas.pixels):
                         stale.append(path)
             except OSError:
                 stale.append(path)
