@@ -1,12 +1,58 @@
 #include "platform/application.h"
 
+#include "platform/charset.h"
+
 #include <QApplication>
+#include <QStyleFactory>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
 QApplication *app = nullptr;
+std::string programTitle;
+
+constexpr std::size_t kMaxTitleLength = 63;
+
+std::string programPath(const char *argv0)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.string();
+    return argv0 ? argv0 : "";
 }
 
-void Application::initialize(int &argc, char **argv) { app = new QApplication(argc, argv); }
+} // namespace
+
+void Application::initialize(int &argc, char **argv)
+{
+    app = new QApplication(argc, argv);
+    // One look on every desktop; the colours stay the desktop's.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    programTitle = applicationTitleFor(programPath(argc > 0 ? argv[0] : nullptr));
+}
+
 int Application::run() { return app->exec(); }
-std::string Application::title() { return {}; }
-std::string applicationTitleFor(const std::string &programPath) { return programPath; }
+
+std::string Application::title() { return programTitle; }
+
+std::string applicationTitleFor(const std::string &programPath)
+{
+    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    // A leading dot starts a hidden file's name, not an extension.
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    // File names are UTF-8; the title is game text like every other caption.
+    std::string title = utf8ToAnsi(name);
+    if (title.size() > kMaxTitleLength)
+        title.resize(kMaxTitleLength);
+    if (title.size() > 1) {
+        std::string rest = title.substr(1);
+        AnsiLowerBuff(rest);
+        title = title.front() + rest;
+    }
+    return title;
+}
