@@ -7,9 +7,35 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
+
+// The names of the window's controls, bottom of the stack first.
+inline const std::vector<std::string> kCreationOrder = {"Image4", "man1", "man2", "man3", "man4",
+    "man5", "man6", "man7", "man8", "man9", "man10", "percent", "ManCount", "TimeCount", "Edit3",
+    "spot1", "spot2", "spot3", "spot4", "spot5", "spot6", "score", "outof", "spot8", "spot7",
+    "Edit16", "butq", "buta", "butz", "butw", "bute", "butr", "buts", "butd", "butf", "butx",
+    "butc", "butv", "butt", "butu", "butg", "butb", "buth", "butn", "butj", "butm", "butk", "buti",
+    "buto", "butp", "butl", "buty", "Edit17", "Gleft", "Edit19", "spot9", "spot10", "spot11",
+    "Edit2", "time", "Edit23", "toptime", "Edit26", "topGleft", "Edit29", "spot12", "Button27",
+    "Button1", "start", "answer", "toptimename", "topGleftName", "MediaPlayer1", "Button2",
+    "Csound", "Cwait", "Lleft", "BHelp", "BAbout", "Edit1", "Winrow", "Edit5", "topWinrow",
+    "topWinrowName", "About"};
+
+inline std::vector<std::string> tabOrder()
+{
+    std::vector<std::string> order(kCreationOrder.begin() + 14, kCreationOrder.end() - 1);
+    order.insert(std::find(order.begin(), order.end(), "Edit1"), "About");
+    return order;
+}
+
+inline std::string nameOf(const QWidget *widget)
+{
+    return widget ? widget->objectName().toStdString() : std::string("(none)");
+}
 
 // A real window in a scratch folder, its clock stopped, with a stand-in for the person who
 // answers the message boxes.
