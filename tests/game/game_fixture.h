@@ -16,6 +16,10 @@
 inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
                                          "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP "
                                          "AND YOU WILL DIE\r\n";
+// Records that no round can beat, for tests about something else.
+inline const std::string kUnbeatableTable = "1\r\nZembrik\r\n10\r\nZembrik\r\n2147483647\r\n"
+                                            "Zembrik\r\nDO NOT CHANGE THIS FILE OR YOUR COMPUTER "
+                                            "WILL BLOW UP AND YOU WILL DIE\r\n";
 
 // A real window in a scratch folder, with the clock stopped so that the test delivers every
 // tick itself, and a stand-in for the player who answers the boxes.
@@ -26,7 +30,7 @@ protected:
     {
         setenv("ALSA_CONFIG_PATH", sourcePath("tests/game/alsa-null.conf").c_str(), 1);
         writeFile("HANGMAN.txt", "1\r\napple\r\n");
-        writeFile("dontopen.txt", kDefaultTable);
+        writeFile("dontopen.txt", kUnbeatableTable);
         form = std::make_unique<TForm1>();
         form->Timer1.setEnabled(false);
         form->Csound.setChecked(false);

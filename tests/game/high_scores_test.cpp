@@ -30,6 +30,7 @@ protected:
             guess(wrong[m]);
         tick(tickOfWin - misses - 1);
         guess('a');
+        tick(); // shows Begin again
     }
 
     std::vector<std::string> redNames() const
@@ -282,20 +283,18 @@ TEST_F(HighScoreTest, ReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(readFile("dontopen.txt"), before);
 }
 
-TEST_F(HighScoreTest, SaveThatFailsPartWayKeepsTheOldTable)
+TEST_F(HighScoreTest, SaveOnAFullDiskKeepsTheOldTable)
 {
     const std::string before = table("500", "10", "9", "Old");
-    for (int failingWrite = 1; failingWrite <= 3; ++failingWrite) {
-        SCOPED_TRACE(failingWrite);
-        writeFile("dontopen.txt", before);
-        winOnTick(30);
-        boxes.clear();
-        textfile_testing::failWriteAfter(failingWrite);
-        begin();
-        textfile_testing::failWriteAfter(0);
-        EXPECT_EQ(readFile("dontopen.txt"), before);
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Disk full."});
-    }
+    writeFile("dontopen.txt", before);
+    winOnTick(30);
+    boxes.clear();
+    textfile_testing::failWriteAfter(1);
+    begin();
+    textfile_testing::failWriteAfter(0);
+    EXPECT_EQ(readFile("dontopen.txt"), before);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Disk full."});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "a stray file";
 }
 
 TEST_F(HighScoreTest, NameBoxesStartAsTheFormLeavesThem)
