@@ -1,13 +1,10 @@
 #include "ui/form1.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QString>
-#include <QTextEdit>
 #include <QWidget>
 #include <array>
 #include <string>
@@ -75,35 +72,6 @@ void describe(TControl &control, const char *name, const QString &role)
     control.widget()->setObjectName(QString::fromLatin1(name));
     control.widget()->setAccessibleName(role);
 }
-
-// Qt gives the first control the focus on activation without the select-all that entering by
-// the keyboard brings, so the first activation enters it as the Tab key would.
-class FirstActivation : public QObject
-{
-public:
-    FirstActivation(QWidget *window, QWidget *first)
-        : QObject(window)
-        , m_window(window)
-        , m_first(first)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Show)
-            m_window->activateWindow();
-        if (watched == m_window && event->type() == QEvent::WindowActivate) {
-            m_first->setFocus(Qt::TabFocusReason);
-            m_window->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QWidget *m_first;
-};
 
 struct PadKey
 {
@@ -300,14 +268,6 @@ TForm1::TForm1()
     About.hide();
     About.OnClick = [this](TObject *sender) { AboutClick(sender); };
     describe(About, "About", QStringLiteral("about panel"));
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(About.widget())) {
-        memo->setReadOnly(true);
-        memo->viewport()->setCursor(Qt::ArrowCursor);
-    } else if (auto *memo = qobject_cast<QTextEdit *>(About.widget())) {
-        memo->setReadOnly(true);
-        memo->viewport()->setCursor(Qt::ArrowCursor);
-    }
-    About.widget()->setFocusPolicy(Qt::StrongFocus);
     tabOrder.insert(tabOrder.begin() + aboutTabPosition, About.widget());
 
     Timer1.OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
@@ -316,7 +276,6 @@ TForm1::TForm1()
 
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    new FirstActivation(widget()->window(), Edit3.widget());
 }
 
 TForm1::~TForm1() { destroyWindow(); }
