@@ -76,10 +76,10 @@ std::vector<ReadCase> readCases()
         {"CtrlZInCutPart", repeat('x', 300) + "\x1A\r\nnext", {repeat('x', 255)}},
         {"CtrlZInKeptPart", repeat('x', 100) + "\x1A" + repeat('x', 100), {repeat('x', 100)}},
     };
-    cases.push_back(atOffset("CrLfSplitAtChunkEnd", kChunk - 3, "end\r\nnext", {"end", "next"}));
+    cases.push_back(atOffset("CrLfSplitAtChunkEnd", kChunk - 4, "end\r\nnext", {"end", "next"}));
     cases.push_back(
-        atOffset("CrCrSplitAtChunkEnd", kChunk - 3, "end\r\rnext", {"end", "", "next"}));
-    cases.push_back(atOffset("CrAtChunkEndThenText", kChunk - 3, "end\rnext", {"end", "next"}));
+        atOffset("CrCrSplitAtChunkEnd", kChunk - 4, "end\r\rnext", {"end", "", "next"}));
+    cases.push_back(atOffset("CrAtChunkEndThenText", kChunk - 4, "end\rnext", {"end", "next"}));
     cases.push_back(atOffset(
         "LineAcrossChunks", kChunk - 50, repeat('c', 100) + "\r\nz", {repeat('c', 100), "z"}));
     cases.push_back(atOffset(
