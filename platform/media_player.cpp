@@ -71,7 +71,8 @@ snd_pcm_format_t alsaFormatOf(SampleKind kind)
     return SND_PCM_FORMAT_S16;
 }
 
-constexpr unsigned kLatencyUs = 100000;
+// Room for a whole cue, so a sound server that takes its data in large blocks never runs dry.
+constexpr unsigned kLatencyUs = 500000;
 constexpr sf_count_t kChunkFrames = 2048;
 
 } // namespace

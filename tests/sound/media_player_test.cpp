@@ -34,6 +34,8 @@ struct Encoding
     Samples samples;
 };
 
+void PrintTo(const Encoding &e, std::ostream *os) { *os << e.label; }
+
 class MediaPlayerEncodingTest : public MediaPlayerTest, public testing::WithParamInterface<Encoding>
 {
 };
@@ -131,6 +133,8 @@ struct Breakage
     void (*arrange)(); // makes cue.wav, or fails to
     const char *textPart; // a piece of the readable reason
 };
+
+void PrintTo(const Breakage &b, std::ostream *os) { *os << b.label; }
 
 class MediaPlayerFailureTest : public MediaPlayerTest, public testing::WithParamInterface<Breakage>
 {
