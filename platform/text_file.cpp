@@ -366,30 +366,38 @@ std::string TextFile::readLine()
 
 void TextFile::readLine(std::string &line)
 {
-    if (m->mode != Impl::Mode::Reading)
-        throw EInOutError(m->mode == Impl::Mode::Closed ? kNotOpen : kNotOpenForInput);
+    Impl &f = *m;
+    if (f.mode != Impl::Mode::Reading)
+        throw EInOutError(f.mode == Impl::Mode::Closed ? kNotOpen : kNotOpenForInput);
     line.clear();
     for (;;) {
-        if (m->pos == m->end && !m->refill())
+        if (f.pos == f.end && !f.refill())
             return;
-        const char *start = m->buffer.get() + m->pos;
-        if (m->skipLf) {
-            m->skipLf = false;
-            if (*start == '\n') {
-                ++m->pos;
+        const char *const buffer = f.buffer.get();
+        const std::size_t end = f.end;
+        std::size_t pos = f.pos;
+        if (f.skipLf) {
+            f.skipLf = false;
+            if (buffer[pos] == '\n' && ++pos == end) {
+                f.pos = pos;
                 continue;
             }
         }
-        const std::size_t available = m->end - m->pos;
-        const auto *cr = static_cast<const char *>(std::memchr(start, '\r', available));
-        const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : available;
+        const char *const start = buffer + pos;
+        const auto *cr = static_cast<const char *>(std::memchr(start, '\r', end - pos));
+        const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : end - pos;
         line.append(start, std::min(length, kMaxLine - line.size()));
-        if (cr) {
-            m->pos += length + 1;
-            m->skipLf = true;
-            return;
+        if (!cr) {
+            f.pos = end;
+            continue;
         }
-        m->pos = m->end;
+        pos += length + 1;
+        if (pos == end)
+            f.skipLf = true; // the LF, if any, comes with the next chunk
+        else if (buffer[pos] == '\n')
+            ++pos;
+        f.pos = pos;
+        return;
     }
 }
 
