@@ -25,6 +25,8 @@ constexpr int kNotOpenForOutput = 105;
 
 enum class Op { Name, Read, Write };
 
+using FileStatus = struct stat;
+
 int ioCode(int err, Op op)
 {
     switch (err) {
@@ -109,11 +111,20 @@ std::string baseOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t currentUmask()
+// Creates a new file beside the one it will replace. Made with 0666 so that a file that did
+// not exist before gets the bits the umask allows, as any new file would.
+int createTemporary(const std::string &folder, const std::string &base, std::string &path)
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path =
+            folder + "/." + base + "." + std::to_string(getpid()) + "." + std::to_string(++serial);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 void syncFolder(const std::string &folder)
@@ -251,9 +262,7 @@ void TextFile::Impl::startWriting()
 {
     // Write through a symbolic link to the file it names, and keep the link.
     targetPath = name;
-    struct stat st
-    {
-    };
+    FileStatus st{};
     if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char *real = ::realpath(name.c_str(), nullptr);
         if (!real)
@@ -283,28 +292,24 @@ void TextFile::Impl::startWriting()
     }
 
     const std::string folder = folderOf(targetPath);
-    struct stat folderStat
-    {
-    };
+    FileStatus folderStat{};
     if (::stat(folder.c_str(), &folderStat) != 0)
         fail(errno, Op::Name);
     if ((folderStat.st_mode & kAnyWrite) == 0)
         fail(EACCES, Op::Name);
 
-    std::string pattern = folder + "/." + baseOf(targetPath) + ".XXXXXX";
-    const int temp = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (temp < 0)
+    std::string temp;
+    fd = createTemporary(folder, baseOf(targetPath), temp);
+    if (fd < 0)
         fail(errno, Op::Name);
-    fd = temp;
-    tempPath = pattern;
+    tempPath = temp;
     mode = Mode::Writing;
     pos = 0;
-
-    if (exists) {
-        // Only root can hand the file back to its owner; anyone else owns it already.
-        [[maybe_unused]] const int ignored = fchown(fd, st.st_uid, st.st_gid);
-    }
-    const mode_t bits = exists ? st.st_mode & 0777 : 0666 & ~currentUmask();
+    if (!exists)
+        return;
+    // Only root can hand the file back to its owner; anyone else owns it already.
+    [[maybe_unused]] const int ignored = fchown(fd, st.st_uid, st.st_gid);
+    const mode_t bits = st.st_mode & 0777;
     if (fchmod(fd, bits) != 0)
         abandonWrite(errno, Op::Write);
 }
@@ -332,9 +337,7 @@ void TextFile::reset()
     if (fd < 0)
         fail(errno, Op::Name);
     // A folder opens for reading too; only its read would fail.
-    struct stat st
-    {
-    };
+    FileStatus st{};
     const int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (err != 0) {
         ::close(fd);

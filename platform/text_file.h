@@ -24,7 +24,8 @@ public:
     std::string readLine();
     // The same into line, reusing its storage: no allocation once its capacity reaches 255.
     void readLine(std::string &line);
-    void writeLine(const std::string &line); // followed by CR LF
+    // Followed by CR LF. A failed write ends the rewrite: the file is closed, the old one stays.
+    void writeLine(const std::string &line);
     // Ends reading, or writes out, syncs and puts the new file in place of the old one.
     // After a failure the file is closed and a rewrite leaves no temporary behind.
     void close();

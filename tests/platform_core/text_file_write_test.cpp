@@ -36,11 +36,8 @@ std::vector<std::string> entries(const fs::path &folder = ".")
 
 mode_t modeOf(const std::string &name)
 {
-    struct stat st
-    {
-    };
-    EXPECT_EQ(stat(name.c_str(), &st), 0) << name;
-    return st.st_mode & 07777;
+    const auto bits = std::filesystem::status(name).permissions();
+    return static_cast<mode_t>(bits) & 07777;
 }
 
 class TextFileWriteTest : public testing::Test
