@@ -64,6 +64,14 @@ protected:
             selectAll();
     }
 
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        // A selection shows only in the focused box; entering it again selects anew anyway.
+        if (event->reason() != Qt::PopupFocusReason)
+            deselect();
+    }
+
 private:
     // What the user types or pastes is one line, and a Ctrl-Z would end the text in a file.
     void dropBreaks(const QString &text)

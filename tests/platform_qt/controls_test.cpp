@@ -129,6 +129,23 @@ TEST_F(EditTest, ActivatingTheWindowAgainSelectsTheFocusedBox)
     EXPECT_EQ(lineEdit(edit)->selectedText(), "Lettergrim");
 }
 
+TEST_F(EditTest, SelectionShowsOnlyInTheFocusedBox)
+{
+    edit.setText("LETTERGRIM");
+    showAndActivate(form);
+    ASSERT_TRUE(lineEdit(edit)->hasSelectedText());
+    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+        pumpEvents(50); // the box takes over activation
+        EXPECT_NE(QApplication::activeWindow(), form.widget());
+        EXPECT_FALSE(lineEdit(edit)->hasSelectedText());
+        return mrOk;
+    });
+    MessageDlg("You won!", mtInformation);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    pressKey(edit, Qt::Key_Tab);
+    EXPECT_FALSE(lineEdit(edit)->hasSelectedText());
+}
+
 TEST_F(EditTest, BackgroundColourShowsAndReadsBack)
 {
     EXPECT_EQ(edit.color(), clWindow);
@@ -232,6 +249,29 @@ TEST(Controls, LaterCreatedControlIsOnTop)
     clickAt(form, 310, 200);
 
     EXPECT_EQ(clicked, (std::vector<std::string>{"Begin", "Q", "About", "About"}));
+}
+
+TEST(Controls, WindowUnderAModalBoxTakesNoClicks)
+{
+    TestForm form;
+    TButton button;
+    TEdit edit;
+    button.create(form, 8, 8, 80, 30, "Begin");
+    edit.create(form, 8, 50, 80, 24);
+    int clicks = 0, doubles = 0;
+    button.OnClick = [&](TObject *) { ++clicks; };
+    edit.OnDblClick = [&](TObject *) { ++doubles; };
+    showAndActivate(form);
+    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+        click(button);
+        doubleClick(edit);
+        return mrOk;
+    });
+    MessageDlg("Help", mtInformation);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(doubles, 0);
+    click(button);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Controls, VisibilityIsTheControlsOwnFlag)
