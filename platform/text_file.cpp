@@ -111,16 +111,16 @@ std::string baseOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Creates a new file beside the one it will replace. Made with 0666 so that a file that did
-// not exist before gets the bits the umask allows, as any new file would.
-int createTemporary(const std::string &folder, const std::string &base, std::string &path)
+// Creates a new file beside the one it will replace, with `bits` as the umask allows.
+int createTemporary(
+    const std::string &folder, const std::string &base, mode_t bits, std::string &path)
 {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         path =
             folder + "/." + base + "." + std::to_string(getpid()) + "." + std::to_string(++serial);
         const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, bits);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -299,7 +299,8 @@ void TextFile::Impl::startWriting()
         fail(EACCES, Op::Name);
 
     std::string temp;
-    fd = createTemporary(folder, baseOf(targetPath), temp);
+    // A new file gets the usual bits; a replacement starts private and takes the old bits below.
+    fd = createTemporary(folder, baseOf(targetPath), exists ? 0600 : 0666, temp);
     if (fd < 0)
         fail(errno, Op::Name);
     tempPath = temp;
