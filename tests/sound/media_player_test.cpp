@@ -149,6 +149,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
     const int descriptors = openDescriptors();
     const int opened = mediaplayer_testing::devicesOpened();
 
+    StderrCapture stderrText;
     try {
         player.open();
         FAIL() << b.label << ": open succeeded";
@@ -158,6 +159,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
         EXPECT_NE(text.find(b.textPart), std::string::npos) << text;
         EXPECT_NE(text.back(), '.') << "the error report adds the period: " << text;
     }
+    EXPECT_EQ(stderrText.text(), "") << "the sound libraries stay quiet";
     EXPECT_FALSE(player.isOpen());
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_LE(mediaplayer_testing::devicesOpened() - opened, 1);
@@ -180,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Causes, MediaPlayerFailureTest,
         Breakage{"empty_file", "alsa-file.conf", [] { writeFile("cue.wav", ""); },
             "Cannot open the sound file cue.wav: "},
         Breakage{"no_sound_card", "alsa-no-card.conf",
+            [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
+            "Cannot open the sound device for cue.wav: "},
+        Breakage{"unknown_device", "alsa-unknown.conf",
             [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
             "Cannot open the sound device for cue.wav: "}),
     [](const testing::TestParamInfo<Breakage> &info) { return info.param.label; });

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 #include "platform/media_player.h"
 #include "tests/sound/sound_support.h"
+#include "ui/form1.h"
 
 #include <chrono>
 #include <csignal>
@@ -121,6 +122,17 @@ TEST_F(PacedDeviceTest, PlayWithWaitReturnsOnlyOnceTheSoundHasEnded)
         ASSERT_GT(length, 0.1) << cue;
         EXPECT_GE(playWaiting(player, cue), length - 0.1) << cue;
     }
+}
+
+TEST_F(PacedDeviceTest, DplayerWaitsForTheCueToEnd)
+{
+    std::filesystem::copy_file(sourcePath("data/exorcism.wav"), "exorcism.wav");
+    TForm1 form;
+    form.Timer1.setEnabled(false);
+    const Clock::time_point start = Clock::now();
+    form.dplayer("exorcism.wav");
+    EXPECT_GE(secondsSince(start), lengthOf("exorcism.wav") - 0.1);
+    EXPECT_FALSE(form.MediaPlayer1.isOpen());
 }
 
 TEST_F(PacedDeviceTest, ATimerDoesNotMakeUpTheTicksThatACueHeldBack)

@@ -2,11 +2,14 @@
 
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Points ALSA at one of the configurations beside these tests; ALSA reads it anew at the
@@ -77,3 +80,38 @@ inline int openDescriptors()
         ++count;
     return count;
 }
+
+// Collects what is written to the process's stderr while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+        : m_saved(dup(2))
+    {
+        std::fflush(stderr);
+        const int file = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        ::close(file);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    std::string text()
+    {
+        restore();
+        return readFile("stderr.txt");
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    int m_saved;
+};
