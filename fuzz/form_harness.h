@@ -1,0 +1,108 @@
+#pragma once
+
+// One real window for the whole fuzzing run, off screen in a scratch folder, its clock
+// stopped and every box answered the moment it opens.
+
+#include "fuzz/fuzz_support.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/sysutils.h"
+#include "ui/form1.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
+                                         "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP "
+                                         "AND YOU WILL DIE\r\n";
+
+struct FormHarness
+{
+    TForm1 *form = nullptr;
+    std::vector<dialog_testing::ShownBox> boxes;
+};
+
+inline FormHarness &harness()
+{
+    static FormHarness h;
+    return h;
+}
+
+inline TForm1 &startForm()
+{
+    // The platform may take arguments it knows out of argv; libFuzzer's own stay untouched.
+    static int argc = 1;
+    static char name[] = "lettergrim-fuzz";
+    static char *argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application::initialize(argc, argv);
+    enterScratchFolder();
+    writeBytes("dontopen.txt", kDefaultTable);
+    // The same draw for the same input, whenever it runs.
+    random_testing::setTimeOfDay([] { return 4321u; });
+
+    FormHarness &h = harness();
+    h.form = new TForm1;
+    h.form->Timer1.setEnabled(false);
+    h.form->Csound.setChecked(false);
+    dialog_testing::setScript([](const dialog_testing::ShownBox &box) {
+        harness().boxes.push_back(box);
+        return box.type == mtWarning ? mrYes : mrOk;
+    });
+    return *h.form;
+}
+
+inline std::array<TEdit *, 12> spotsOf(TForm1 &f)
+{
+    return {&f.spot1, &f.spot2, &f.spot3, &f.spot4, &f.spot5, &f.spot6, &f.spot7, &f.spot8,
+        &f.spot9, &f.spot10, &f.spot11, &f.spot12};
+}
+
+inline void clickLetter(TForm1 &f, char letter)
+{
+    using Handler = void (TForm1::*)(TObject *);
+    static const Handler pad[26] = {&TForm1::butaClick, &TForm1::butbClick, &TForm1::butcClick,
+        &TForm1::butdClick, &TForm1::buteClick, &TForm1::butfClick, &TForm1::butgClick,
+        &TForm1::buthClick, &TForm1::butiClick, &TForm1::butjClick, &TForm1::butkClick,
+        &TForm1::butlClick, &TForm1::butmClick, &TForm1::butnClick, &TForm1::butoClick,
+        &TForm1::butpClick, &TForm1::butqClick, &TForm1::butrClick, &TForm1::butsClick,
+        &TForm1::buttClick, &TForm1::butuClick, &TForm1::butvClick, &TForm1::butwClick,
+        &TForm1::butxClick, &TForm1::butyClick, &TForm1::butzClick};
+    dispatch([&] { (f.*pad[letter - 'a'])(nullptr); });
+}
+
+// Ends the round and lets a clean tick run, so that the next input starts from the same state
+// (the timer stays quiet about an error it has already shown until a tick runs through).
+inline void settle(TForm1 &f)
+{
+    f.state.playing = false;
+    for (TEdit *name : {&f.toptimename, &f.topGleftName, &f.topWinrowName}) {
+        name->setColor(clWindow);
+        name->setReadOnly(true);
+    }
+    f.Winrow.setText("0");
+    f.Timer1.deliverTick();
+}
+
+inline std::vector<std::string> boxTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto &box : harness().boxes)
+        texts.push_back(box.text);
+    return texts;
+}
+
+inline std::string joined(const std::vector<std::string> &texts)
+{
+    std::string all;
+    for (const std::string &t : texts)
+        all += "[" + t + "]";
+    return all;
+}
+
+} // namespace fuzz
