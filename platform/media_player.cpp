@@ -5,7 +5,6 @@
 #include <QToolButton>
 #include <alsa/asoundlib.h>
 #include <cerrno>
-#include <cstdarg>
 #include <memory>
 #include <mutex>
 #include <sndfile.h>

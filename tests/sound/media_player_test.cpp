@@ -101,6 +101,19 @@ TEST_F(MediaPlayerTest, PlayingAgainOnTheSameDeviceRewindsFirst)
     EXPECT_TRUE(outputs[0] == once + once) << outputs[0].size() << " bytes";
 }
 
+TEST_F(MediaPlayerTest, PlayWithoutWaitReturnsAndCloseDropsTheRest)
+{
+    soxConvert(sourcePath("data/exorcism.wav"), "", "cue.wav");
+    player.setFileName("cue.wav");
+    player.open();
+    player.setWait(false);
+    player.play();
+    EXPECT_EQ(player.error(), 0);
+    player.close();
+    EXPECT_FALSE(player.isOpen());
+    ASSERT_EQ(deviceOutputs().size(), 1u);
+}
+
 TEST_F(MediaPlayerTest, CommandsWithoutADeviceRaiseNothing)
 {
     player.close();
@@ -183,6 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, MediaPlayerFailureTest,
             "Cannot open the sound file cue.wav: "},
         Breakage{"no_sound_card", "alsa-no-card.conf",
             [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
+            "Cannot open the sound device for cue.wav: "},
+        Breakage{"no_sound_server", "alsa-pulse.conf",
+            [] {
+                setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
+                soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
+            },
             "Cannot open the sound device for cue.wav: "},
         Breakage{"unknown_device", "alsa-unknown.conf",
             [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
