@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -351,10 +352,11 @@ TEST(Controls, MemoWrapsWithoutScrollBarsUnderAnArrow)
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
-    EXPECT_GT(edit->document()->lineCount(), 0);
-    EXPECT_GT(edit->blockCount(), 1);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(20, 8), QPointF(20, 8), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &hover);
     EXPECT_EQ(edit->viewport()->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(edit->toPlainText().split('\n').size(), 2);
+    EXPECT_EQ(edit->blockCount(), 2);
     EXPECT_GE(edit->document()->firstBlock().layout()->lineCount(), 2);
 }
 
