@@ -30,7 +30,7 @@ void TForm1::reloadHighScores()
     state.scoreFile.assign(kScoreFileName);
     state.scoreFile.reset();
     for (std::string &line : state.highScores)
-        line = state.scoreFile.readLine();
+        state.scoreFile.readLine(line);
     state.scoreFile.close();
     auto boxes = recordBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
