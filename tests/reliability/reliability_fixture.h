@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tests/game/game_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline const std::string kWarningLine =
+    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n";
+
+inline std::string table(const std::string &time, const std::string &guesses,
+    const std::string &run, const std::string &name = "Zembrik")
+{
+    return time + "\r\n" + name + "\r\n" + guesses + "\r\n" + name + "\r\n" + run + "\r\n" + name
+        + "\r\n" + kWarningLine;
+}
+
+class ReliabilityTest : public GameTest
+{
+protected:
+    // Wins a one-letter round on the given tick and lets the next tick show Begin again.
+    void winOnTick(int tickOfWin)
+    {
+        writeFile("HANGMAN.txt", "1\r\na\r\n");
+        form->state.playing = false;
+        tick();
+        begin();
+        tick(tickOfWin - 1);
+        guess('a');
+        tick();
+    }
+
+    std::vector<std::string> redNames() const
+    {
+        std::vector<std::string> red;
+        for (const TEdit *name : {&form->toptimename, &form->topGleftName, &form->topWinrowName})
+            if (name->color() == clRed)
+                red.push_back(name == &form->toptimename ? "time"
+                        : name == &form->topGleftName    ? "guesses"
+                                                         : "run");
+        return red;
+    }
+
+    std::vector<std::string> errorReports() const
+    {
+        std::vector<std::string> texts;
+        for (const auto &box : boxes)
+            if (box.type == mtError)
+                texts.push_back(box.text);
+        return texts;
+    }
+
+    std::vector<std::string> folderContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string recordBoxes() const
+    {
+        std::string shown;
+        for (const TEdit *box : {&form->toptime, &form->toptimename, &form->topGleft,
+                 &form->topGleftName, &form->topWinrow, &form->topWinrowName})
+            shown += box->text() + "|";
+        return shown;
+    }
+};
