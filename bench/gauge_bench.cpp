@@ -1,0 +1,63 @@
+// One drawing of each gauge kind, at the sizes the window gives its gauges.
+
+#include "bench/bench_support.h"
+#include "ui/form1.h"
+#include "ui/gauge_render.h"
+
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+GaugeFace faceOf(TGaugeKind kind, TGaugeBorderStyle border)
+{
+    GaugeFace face;
+    face.kind = kind;
+    face.percent = 66;
+    face.foreColor = 0xffff0000;
+    face.backColor = 0xff0000ff;
+    face.border = border;
+    face.font = benchForm().percent.widget()->font();
+    return face;
+}
+
+void BM_RenderGauge(
+    benchmark::State &state, TGaugeKind kind, int width, int height, TGaugeBorderStyle border)
+{
+    const GaugeFace face = faceOf(kind, border);
+    const QSize size(width, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderGauge(face, size).constBits());
+}
+// The window's three: percent, ManCount and TimeCount.
+BENCHMARK_CAPTURE(BM_RenderGauge, text_41x25, gkText, 41, 25, bsSingle)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, vertical_bar_41x257, gkVerticalBar, 41, 257, bsSingle)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, pie_25x25, gkPie, 25, 25, bsNone)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, horizontal_bar_257x41, gkHorizontalBar, 257, 41, bsSingle)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, needle_41x41, gkNeedle, 41, 41, bsSingle)
+    ->Unit(benchmark::kMicrosecond);
+
+// A change of Progress on one of the window's gauges, then the picture its repaint would copy.
+void BM_GaugeChangeAndPicture(benchmark::State &state, TGauge TForm1::*member)
+{
+    TGauge &gauge = benchForm().*member;
+    const std::int32_t low = gauge.minValue();
+    const std::int32_t high = std::max(gauge.maxValue(), low + 1);
+    gauge.setMaxValue(high);
+    bool up = false;
+    for (auto _ : state) {
+        gauge.setProgress((up = !up) ? high : low);
+        benchmark::DoNotOptimize(gaugePicture(gauge).constBits());
+    }
+}
+BENCHMARK_CAPTURE(BM_GaugeChangeAndPicture, percent, &TForm1::percent)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GaugeChangeAndPicture, ManCount, &TForm1::ManCount)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GaugeChangeAndPicture, TimeCount, &TForm1::TimeCount)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
