@@ -1,0 +1,352 @@
+#!/usr/bin/env bash
+# Plays the real game under an Xvfb of its own, only by clicks and keys at the window's
+# coordinates, and judges it from outside: the boxes that appear, pixels of the screen, the
+# records file and the exit code. A won round that beats two records, a lost round, a missing
+# word list, then closing the window.
+# Arguments: the built lettergrim binary, the source folder.
+set -euo pipefail
+
+binary=$(readlink -f -- "$1")
+source_dir=$(readlink -f -- "$2")
+helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
+cues=(ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav)
+fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
+started=$SECONDS
+
+# A blank in the path, since players' folders have them.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim e2e.XXXXXX")
+xvfb_pid=""
+game_pid=""
+
+stop()
+{
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+cleanup()
+{
+    stop "$game_pid"
+    game_pid=""
+    stop "$xvfb_pid"
+    xvfb_pid=""
+    rm -rf -- "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
+
+fail()
+{
+    echo "FAILED: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ]; then
+        echo "windows on screen:" >&2
+        list_windows >&2 || true
+        import -window root "$PWD/e2e_round-failure.png" 2>/dev/null &&
+            echo "screenshot: $PWD/e2e_round-failure.png" >&2
+    fi
+    if [ -s "$scratch/game.log" ]; then
+        echo "the game's output:" >&2
+        cat "$scratch/game.log" >&2
+    fi
+    exit 1
+}
+
+# Runs the command every 50 ms until it succeeds, for at most 10 s.
+poll()
+{
+    local what=$1
+    shift
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if "$@"; then
+            [ -z "${E2E_DEBUG:-}" ] || log "($what: $i tries)"
+            return 0
+        fi
+        if [ -n "$game_pid" ] && ! game_alive; then
+            fail "the game ended while waiting for $what"
+        fi
+        sleep 0.05
+    done
+    fail "timed out waiting for $what"
+}
+
+# A child that has ended stays a zombie until waited for, and kill -0 still reaches it.
+game_alive() { [ -r "/proc/$game_pid/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$game_pid/stat"; }
+
+# --- the screen -------------------------------------------------------------------------------
+
+list_windows()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        printf '%s "%s"\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
+
+# The visible top-level windows captioned exactly so (xdotool matches without case).
+windows_named()
+{
+    local caption=$1 id
+    for id in $(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ] && echo "$id"
+    done
+    return 0
+}
+count_boxes() { windows_named "$1" | wc -l; }
+box_shown() { [ "$(count_boxes "$1")" -gt 0 ]; }
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+no_box_open()
+{
+    local caption
+    for caption in Information Warning lettergrim; do
+        box_shown "$caption" && return 1
+    done
+    return 0
+}
+expect_no_box() { no_box_open || fail "an unexpected box is open ($1)"; }
+
+# Presses the keys in the one open box of that caption and waits until it is gone.
+answer_box()
+{
+    local caption=$1 keys=$2 box
+    poll "a box \"$caption\"" box_shown "$caption"
+    box=$(windows_named "$caption" | head -n 1)
+    [ "$(count_boxes "$caption")" -eq 1 ] || fail "more than one box \"$caption\" is open"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers "$keys"
+    poll "the box \"$caption\" to close" is_not_viewable "$box"
+}
+is_not_viewable() { ! is_viewable "$1"; }
+
+# Client-area coordinates of the main window, turned into screen ones.
+click_at()
+{
+    xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1
+}
+# Out of every control, so no button shows the pointer over it.
+park_pointer() { xdotool mousemove $((win_x + 540)) $((win_y + 370)); }
+
+region_hash()
+{
+    import -window root -crop "${3}x${4}+$((win_x + $1))+$((win_y + $2))" rgb:- | md5sum
+}
+region_differs() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
+region_equals() { [ "$(region_hash "$1" "$2" "$3" "$4")" = "$5" ]; }
+pixel_at()
+{
+    import -window root -crop "1x1+$((win_x + $1))+$((win_y + $2))" -depth 8 rgb:- |
+        od -An -tu1 | xargs
+}
+is_red()
+{
+    local r g b
+    read -r r g b <<<"$(pixel_at "$1" "$2")"
+    [ "$r" -ge 200 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]
+}
+
+# Where to look. Spot 1 shows the first letter; the gallows show each miss; a patch of Begin
+# beside the Z key shows whether Begin covers the letter pad.
+spot1=(8 64 41 48)
+gallows=(336 120 153 201)
+begin_patch=(12 224 10 20)
+
+declare -A key_x=(
+    [q]=8 [w]=40 [e]=72 [r]=104 [t]=136 [y]=168 [u]=200 [i]=232 [o]=264 [p]=296
+    [a]=16 [s]=48 [d]=80 [f]=112 [g]=144 [h]=176 [j]=208 [k]=240 [l]=272
+    [z]=24 [x]=56 [c]=88 [v]=120 [b]=152 [n]=184 [m]=216
+)
+key_row() { case $1 in [qwertyuiop]) echo 152 ;; [asdfghjkl]) echo 184 ;; *) echo 216 ;; esac; }
+click_letter() { click_at $((key_x[$1] + 16)) $(($(key_row "$1") + 16)); }
+click_begin() { click_at 168 200; }
+click_give_up() { click_at 280 232; }
+
+begin_shown() { region_equals "${begin_patch[@]}" "$begin_look"; }
+wait_for_begin()
+{
+    park_pointer
+    poll "Begin to show" begin_shown
+}
+
+# No handler lets the message loop run, so once Begin is drawn hidden, its handler is done.
+begin_round()
+{
+    wait_for_begin
+    click_begin
+    park_pointer
+    poll "Begin to hide" region_differs "${begin_patch[@]}" "$begin_look"
+}
+
+records_file() { printf '%s\r\n' "$@" "$fixed_line"; }
+
+# --- the game's folder ------------------------------------------------------------------------
+
+cd -- "$scratch"
+printf '1\r\nab\r\n' >word-list
+cp word-list HANGMAN.txt
+records_file 500 Zembrik 2 Zembrik 1 Zembrik >dontopen.txt
+for cue in "${cues[@]}"; do
+    cp -- "$source_dir/data/$cue" .
+done
+mkdir -m 700 run
+
+export ALSA_CONFIG_PATH=$helpers/alsa-null.conf
+export XDG_RUNTIME_DIR=$scratch/run
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+
+# --- the display and the game -----------------------------------------------------------------
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
+xvfb_pid=$!
+display_written() { [ "$(wc -l <display)" -ge 1 ]; }
+poll "Xvfb to pick a display" display_written
+export DISPLAY=:$(head -n 1 display)
+xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
+poll "Xvfb to answer" xdpyinfo_ok
+log "Xvfb on $DISPLAY"
+
+"$binary" >game.log 2>&1 &
+game_pid=$!
+main_window()
+{
+    main=$(windows_named Lettergrim | head -n 1)
+    [ -n "$main" ]
+}
+poll "the window \"Lettergrim\" to map" main_window
+read -r win_x win_y < <(xwininfo -id "$main" |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+log "window $main at +$win_x+$win_y"
+
+# The pad is covered at start: remember how Begin looks there, once the window is drawn (not
+# black) and stays so.
+park_pointer
+first_look=""
+begin_drawn()
+{
+    local look
+    [ "$(pixel_at 17 234)" != "0 0 0" ] || return 1
+    look=$(region_hash "${begin_patch[@]}")
+    [ "$look" = "$first_look" ] && return 0
+    first_look=$look
+    sleep 0.2
+    return 1
+}
+poll "the window to be drawn" begin_drawn
+begin_look=$first_look
+log "window drawn"
+
+# --- a won round that beats two records -------------------------------------------------------
+
+begin_round
+log "round 1 started"
+before=$(region_hash "${spot1[@]}")
+click_letter a
+poll "A to be revealed" region_differs "${spot1[@]}" "$before"
+expect_no_box "after A"
+click_letter b
+poll "the box of the win" box_shown Information
+
+# "You won!", then the fastest time (500 ticks) and the guesses left (10 > 2); one win in a row
+# only ties the record of 1. The message of a win is the narrowest of the three.
+box_width() { xwininfo -id "$1" | awk '/Width:/ { print $NF }'; }
+widths=()
+for box in 1 2 3; do
+    poll "box $box of the win" box_shown Information
+    widths+=("$(box_width "$(windows_named Information | head -n 1)")")
+    answer_box Information Return
+done
+settled() { ! box_shown Information || fail "a fourth box after a win over two records"; }
+for ((i = 0; i < 30; i++)); do
+    settled
+    sleep 0.05
+done
+[ "${widths[0]}" -lt "${widths[1]}" ] && [ "${widths[0]}" -lt "${widths[2]}" ] ||
+    fail "the first box of the win is not the short \"You won!\" (widths ${widths[*]})"
+expect_no_box "after the win"
+log "won: boxes of widths ${widths[*]}"
+
+park_pointer
+is_red 300 268 || fail "the fastest time's name box is not red: $(pixel_at 300 268)"
+is_red 300 300 || fail "the guesses left's name box is not red: $(pixel_at 300 300)"
+! is_red 300 332 || fail "the wins in a row's name box is red after a tie"
+cmp -s dontopen.txt <(records_file 500 Zembrik 2 Zembrik 1 Zembrik) ||
+    fail "the records file changed before Begin"
+
+name="Ada Quill"
+click_at 300 268
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$name"
+begin_round
+log "round 2 started"
+
+ticks=$(head -n 1 dontopen.txt | tr -d '\r')
+[[ $ticks =~ ^[1-9][0-9]*$ ]] && [ "$ticks" -lt 500 ] ||
+    fail "line 1 of the records is not a time under 500 ticks: '$ticks'"
+cmp -s dontopen.txt <(records_file "$ticks" "$name" 10 Zembrik 1 Zembrik) || {
+    od -c dontopen.txt >&2
+    fail "the records file does not hold the new records"
+}
+! is_red 300 268 && ! is_red 300 300 || fail "a name box is still red after Begin"
+cp dontopen.txt records-after-win
+log "records saved: $ticks ticks by $name"
+
+# --- a lost round -----------------------------------------------------------------------------
+
+for letter in c d e f g h i j k l; do
+    before=$(region_hash "${gallows[@]}")
+    click_letter "$letter"
+    park_pointer
+    if [ "$letter" = l ]; then
+        poll "the box of the loss" box_shown Information
+    else
+        poll "the gallows to grow after ${letter^^}" region_differs "${gallows[@]}" "$before"
+        expect_no_box "after ${letter^^}"
+    fi
+done
+answer_box Information Return
+sleep 0.3
+expect_no_box "after the loss"
+cmp -s dontopen.txt records-after-win || fail "a lost round changed the records file"
+log "lost"
+
+# --- a missing word list ----------------------------------------------------------------------
+
+rm HANGMAN.txt
+wait_for_begin
+click_begin
+poll "the error report" box_shown lettergrim
+answer_box lettergrim Return
+expect_no_box "after the error report"
+game_alive || fail "the game ended after the error report"
+is_viewable "$main" || fail "the window is gone after the error report"
+log "error report closed"
+
+# The failed Begin left a round running with no word: Give up ends it, after a No.
+cp word-list HANGMAN.txt
+click_give_up
+answer_box Warning alt+n
+expect_no_box "after No"
+click_give_up
+answer_box Warning alt+y
+begin_round
+before=$(region_hash "${spot1[@]}")
+click_letter a
+poll "A to be revealed in a round after the failure" region_differs "${spot1[@]}" "$before"
+log "a new round runs"
+
+# --- closing the window -----------------------------------------------------------------------
+
+python3 "$helpers/close_window.py" "$main"
+game_gone() { ! game_alive; }
+poll "the game to end" game_gone
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game ended with code $status"
+cmp -s dontopen.txt records-after-win || fail "closing the window changed the records file"
+log "passed"
