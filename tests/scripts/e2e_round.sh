@@ -12,6 +12,7 @@ helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 cues=(ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav)
 fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
 started=$SECONDS
+origin=$PWD
 
 # A blank in the path, since players' folders have them.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim e2e.XXXXXX")
@@ -46,8 +47,8 @@ fail()
     if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ]; then
         echo "windows on screen:" >&2
         list_windows >&2 || true
-        import -window root "$PWD/e2e_round-failure.png" 2>/dev/null &&
-            echo "screenshot: $PWD/e2e_round-failure.png" >&2
+        import -window root "$origin/e2e_round-failure.png" 2>/dev/null &&
+            echo "screenshot: $origin/e2e_round-failure.png" >&2
     fi
     if [ -s "$scratch/game.log" ]; then
         echo "the game's output:" >&2
@@ -67,7 +68,7 @@ poll()
             [ -z "${E2E_DEBUG:-}" ] || log "($what: $i tries)"
             return 0
         fi
-        if [ -n "$game_pid" ] && ! game_alive; then
+        if [ -n "$game_pid" ] && ! game_alive && ! "$@"; then
             fail "the game ended while waiting for $what"
         fi
         sleep 0.05
@@ -76,7 +77,12 @@ poll()
 }
 
 # A child that has ended stays a zombie until waited for, and kill -0 still reaches it.
-game_alive() { [ -r "/proc/$game_pid/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$game_pid/stat"; }
+game_alive()
+{
+    local stat
+    stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 1
+    [[ $stat != *") Z "* ]]
+}
 
 # --- the screen -------------------------------------------------------------------------------
 
