@@ -72,7 +72,14 @@ const Fault kFaults[] = {
         [](TinyDisk &) { chmod(".", 0755); }},
 };
 
+void PrintTo(const Fault &fault, std::ostream *out) { *out << fault.name; }
+
 enum class Writer { SaveAtBegin, Reset };
+
+void PrintTo(Writer writer, std::ostream *out)
+{
+    *out << (writer == Writer::SaveAtBegin ? "save at Begin" : "reset");
+}
 
 class RecordsWriteFaultTest : public ReliabilityTest,
                               public testing::WithParamInterface<std::tuple<Fault, Writer>>

@@ -16,6 +16,8 @@ struct Recurring
     Cause cause;
 };
 
+void PrintTo(const Recurring &recurring, std::ostream *out) { *out << recurring.name; }
+
 constexpr int kSixtySeconds = 600;
 constexpr int kTicksInsideEachReport = 3;
 
