@@ -46,6 +46,19 @@ public:
     {
         connect(
             this, &QLineEdit::textEdited, this, [this](const QString &text) { dropBreaks(text); });
+        // The game reads and rewrites its boxes ten times a second; keeping their bytes saves a
+        // conversion, and its allocations, on every such call.
+        connect(this, &QLineEdit::textChanged, this, [this] { cacheText(); });
+        cacheText();
+    }
+
+    const std::string &shownBytes() const { return m_bytes; }
+
+    // Whether `bytes` is exactly what the box shows; a text the character set cannot hold
+    // never matches its "?" form.
+    bool shows(const std::string &bytes) const
+    {
+        return m_exact ? bytes == m_bytes : toQString(bytes) == text();
     }
 
 protected:
@@ -90,7 +103,17 @@ private:
         setCursorPosition(cursor);
     }
 
+    // Reads the widget itself, not the signal's argument: a nested change may come first.
+    void cacheText()
+    {
+        const QString shown = text();
+        m_bytes = fromQString(shown);
+        m_exact = toQString(m_bytes) == shown;
+    }
+
     TEdit &m_owner;
+    std::string m_bytes;
+    bool m_exact = true;
 };
 
 class MemoWidget : public QPlainTextEdit
@@ -234,18 +257,15 @@ void TEdit::create(TControl &parent, int left, int top, int width, int height)
 
 std::string TEdit::text() const
 {
-    std::string text = fromQString(static_cast<QLineEdit *>(m_widget)->text());
-    if (text.size() > kMaxTextBytes)
-        text.resize(kMaxTextBytes);
-    return text;
+    const std::string &shown = static_cast<EditWidget *>(m_widget)->shownBytes();
+    return shown.size() > kMaxTextBytes ? shown.substr(0, kMaxTextBytes) : shown;
 }
 
 void TEdit::setText(const std::string &text)
 {
-    auto *edit = static_cast<QLineEdit *>(m_widget);
-    const QString shown = toQString(text);
-    if (edit->text() != shown)
-        edit->setText(shown);
+    auto *edit = static_cast<EditWidget *>(m_widget);
+    if (!edit->shows(text))
+        edit->setText(toQString(text));
 }
 
 TColor TEdit::color() const { return m_color; }
