@@ -1,5 +1,5 @@
 // How soon a cue reaches the sound device: from the call to the first block of samples
-// accepted by ALSA, on ALSA's null device so the run needs no sound card.
+// accepted by ALSA, on ALSA's null device unless ALSA_CONFIG_PATH names another.
 
 #include "bench/bench_support.h"
 #include "ui/form1.h"
@@ -45,8 +45,9 @@ std::filesystem::path cueFolder()
     for (const char *file : {"ustart.wav", "Uerror.wav", "HANGMAN.txt", "dontopen.txt"})
         copySourceFile(std::string("data/") + file, folder);
     writeFile(folder / "alsa-null.conf", "pcm.!default {\n    type null\n}\n");
-    // Read at the first open of a device; nothing in the run opens one before this.
-    setenv("ALSA_CONFIG_PATH", (folder / "alsa-null.conf").c_str(), 1);
+    // Read at the first open of a device; nothing in the run opens one before this. A
+    // configuration given from outside (a sound server, say) is kept.
+    setenv("ALSA_CONFIG_PATH", (folder / "alsa-null.conf").c_str(), 0);
     return folder;
 }
 
