@@ -62,10 +62,9 @@ poll()
 {
     local what=$1
     shift
-    local i
-    for ((i = 0; i < 200; i++)); do
+    local deadline=$((${EPOCHREALTIME/./} + 10000000))
+    while ((${EPOCHREALTIME/./} < deadline)); do
         if "$@"; then
-            [ -z "${E2E_DEBUG:-}" ] || log "($what: $i tries)"
             return 0
         fi
         if [ -n "$game_pid" ] && ! game_alive && ! "$@"; then
@@ -73,7 +72,7 @@ poll()
         fi
         sleep 0.05
     done
-    fail "timed out waiting for $what"
+    "$@" || fail "timed out waiting for $what"
 }
 
 # A child that has ended stays a zombie until waited for, and kill -0 still reaches it.
@@ -115,6 +114,15 @@ no_box_open()
     return 0
 }
 expect_no_box() { no_box_open || fail "an unexpected box is open ($1)"; }
+# Fails if any box opens within the given microseconds.
+expect_quiet()
+{
+    local until=$((${EPOCHREALTIME/./} + $1))
+    while ((${EPOCHREALTIME/./} < until)); do
+        expect_no_box "$2"
+        sleep 0.05
+    done
+}
 
 # Presses the keys in the one open box of that caption and waits until it is gone.
 answer_box()
@@ -123,7 +131,7 @@ answer_box()
     poll "a box \"$caption\"" box_shown "$caption"
     box=$(windows_named "$caption" | head -n 1)
     [ "$(count_boxes "$caption")" -eq 1 ] || fail "more than one box \"$caption\" is open"
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key --clearmodifiers "$keys"
     poll "the box \"$caption\" to close" is_not_viewable "$box"
 }
@@ -172,6 +180,7 @@ click_begin() { click_at 168 200; }
 click_give_up() { click_at 280 232; }
 
 begin_shown() { region_equals "${begin_patch[@]}" "$begin_look"; }
+begin_hidden() { ! begin_shown; }
 wait_for_begin()
 {
     park_pointer
@@ -184,7 +193,7 @@ begin_round()
     wait_for_begin
     click_begin
     park_pointer
-    poll "Begin to hide" region_differs "${begin_patch[@]}" "$begin_look"
+    poll "Begin to hide" begin_hidden
 }
 
 records_file() { printf '%s\r\n' "$@" "$fixed_line"; }
@@ -266,14 +275,10 @@ for box in 1 2 3; do
     widths+=("$(box_width "$(windows_named Information | head -n 1)")")
     answer_box Information Return
 done
-settled() { ! box_shown Information || fail "a fourth box after a win over two records"; }
-for ((i = 0; i < 30; i++)); do
-    settled
-    sleep 0.05
-done
+# A fourth box would follow within a cue's length.
+expect_quiet 1500000 "after the three boxes of the win"
 [ "${widths[0]}" -lt "${widths[1]}" ] && [ "${widths[0]}" -lt "${widths[2]}" ] ||
     fail "the first box of the win is not the short \"You won!\" (widths ${widths[*]})"
-expect_no_box "after the win"
 log "won: boxes of widths ${widths[*]}"
 
 park_pointer
@@ -315,8 +320,7 @@ for letter in c d e f g h i j k l; do
     fi
 done
 answer_box Information Return
-sleep 0.3
-expect_no_box "after the loss"
+expect_quiet 500000 "after the loss"
 cmp -s dontopen.txt records-after-win || fail "a lost round changed the records file"
 log "lost"
 
@@ -327,13 +331,16 @@ wait_for_begin
 click_begin
 poll "the error report" box_shown lettergrim
 answer_box lettergrim Return
-expect_no_box "after the error report"
+expect_quiet 500000 "after the error report"
 game_alive || fail "the game ended after the error report"
 is_viewable "$main" || fail "the window is gone after the error report"
 log "error report closed"
 
-# The failed Begin left a round running with no word: Give up ends it, after a No.
+# The failed Begin still started the round, so Begin stays hidden: Give up ends the round,
+# after a No that leaves it running.
 cp word-list HANGMAN.txt
+park_pointer
+poll "Begin to stay hidden after the failure" begin_hidden
 click_give_up
 answer_box Warning alt+n
 expect_no_box "after No"
