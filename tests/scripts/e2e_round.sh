@@ -220,7 +220,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
 xvfb_pid=$!
 display_written() { [ "$(wc -l <display)" -ge 1 ]; }
 poll "Xvfb to pick a display" display_written
-export DISPLAY=:$(head -n 1 display)
+display_number=$(head -n 1 display)
+export DISPLAY=:$display_number
 xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 poll "Xvfb to answer" xdpyinfo_ok
 log "Xvfb on $DISPLAY"
