@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +129,33 @@ int createTemporary(
             return fd;
     }
     return -1;
+}
+
+// A save killed part-way leaves its temporary behind; the next save clears those whose
+// process is gone. A live one may be another instance's save in progress.
+void removeAbandonedTemporaries(const std::string &folder, const std::string &base)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = "." + base + ".";
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const auto dot = rest.find('.');
+        if (dot == std::string_view::npos || dot + 1 == rest.size()
+            || rest.find_first_not_of("0123456789", dot + 1) != std::string_view::npos)
+            continue;
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+        if (ec != std::errc() || end != rest.data() + dot || pid <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 void syncFolder(const std::string &folder)
@@ -298,6 +329,7 @@ void TextFile::Impl::startWriting()
     if ((folderStat.st_mode & kAnyWrite) == 0)
         fail(EACCES, Op::Name);
 
+    removeAbandonedTemporaries(folder, baseOf(targetPath));
     std::string temp;
     // A new file gets the usual bits; a replacement starts private and takes the old bits below.
     fd = createTemporary(folder, baseOf(targetPath), exists ? 0600 : 0666, temp);

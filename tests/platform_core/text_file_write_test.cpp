@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -197,6 +198,17 @@ TEST_F(TextFileWriteTest, CrashBeforeReplaceLeavesTheOldFileWhole)
     // The leftover does not stand in the way of the next save.
     rewriteWith({"next"});
     EXPECT_EQ(readFile("dontopen.txt"), "next\r\n");
+}
+
+TEST_F(TextFileWriteTest, SaveClearsTemporariesOfSavesWhoseProcessIsGone)
+{
+    // Beyond any pid the kernel hands out, so surely not running.
+    writeFile(".dontopen.txt.999999999.3", "killed mid-save");
+    const std::string live = ".dontopen.txt." + std::to_string(getpid()) + ".77";
+    writeFile(live, "this process, still saving");
+    writeFile(".dontopen.txt.notes", "not ours");
+    rewriteWith({"next"});
+    EXPECT_EQ(entries(), (std::vector<std::string>{live, ".dontopen.txt.notes", "dontopen.txt"}));
 }
 
 // A new text of five buffers' worth, so that the write calls fail at every stage.
