@@ -16,20 +16,20 @@ namespace {
 dialog_testing::Script script;
 int openBoxCount = 0;
 
-struct ButtonSpec
+struct ButtonLook
 {
     const char *text;
     QMessageBox::ButtonRole role;
     TModalResult result;
 };
 
-struct BoxSpec
+struct BoxLook
 {
     std::string caption;
     std::string text;
     TMsgDlgType type;
     QMessageBox::Icon icon;
-    std::vector<ButtonSpec> buttons;
+    std::vector<ButtonLook> buttons;
 };
 
 QWidget *boxParent()
@@ -66,16 +66,16 @@ void answerByScript(QPointer<QMessageBox> box, const dialog_testing::ShownBox &s
     box->close();
 }
 
-TModalResult runBox(const BoxSpec &spec)
+TModalResult runBox(const BoxLook &look)
 {
     QPointer<QMessageBox> box = new QMessageBox(boxParent());
-    box->setWindowTitle(toQString(spec.caption));
-    box->setIcon(spec.icon);
+    box->setWindowTitle(toQString(look.caption));
+    box->setIcon(look.icon);
     box->setTextFormat(Qt::PlainText);
-    box->setText(toQString(spec.text));
+    box->setText(toQString(look.text));
     std::vector<std::pair<QPushButton *, TModalResult>> buttons;
-    dialog_testing::ShownBox shown{spec.caption, spec.text, spec.type, {}, 0};
-    for (const ButtonSpec &b : spec.buttons) {
+    dialog_testing::ShownBox shown{look.caption, look.text, look.type, {}, 0};
+    for (const ButtonLook &b : look.buttons) {
         buttons.emplace_back(box->addButton(QString::fromLatin1(b.text), b.role), b.result);
         shown.buttons.emplace_back(b.text);
     }
