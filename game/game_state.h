@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/text_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "platform/text_file.h"
 
 // The game's variables that no control shows. One instance for the run.
 struct GameState

@@ -73,8 +73,8 @@ private:
 class TButton : public TControl
 {
 public:
-    void create(TControl &parent, int left, int top, int width, int height,
-        const std::string &caption);
+    void create(
+        TControl &parent, int left, int top, int width, int height, const std::string &caption);
     std::string caption() const;
 
     TNotifyEvent OnClick;
@@ -83,8 +83,8 @@ public:
 class TCheckBox : public TControl
 {
 public:
-    void create(TControl &parent, int left, int top, int width, int height,
-        const std::string &caption);
+    void create(
+        TControl &parent, int left, int top, int width, int height, const std::string &caption);
     bool isChecked() const;
     void setChecked(bool checked);
 };

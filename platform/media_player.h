@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/controls.h"
+
+#include <string>
 
 // Plays one sound file by name: opens a device for it, plays it, closes it.
 // The file is decoded with libsndfile and played on ALSA's default PCM device.

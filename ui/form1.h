@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <string>
-
 #include "game/game_state.h"
 #include "platform/controls.h"
 #include "platform/media_player.h"
 #include "ui/gauge.h"
+
+#include <array>
+#include <string>
 
 class TForm1 : public TForm
 {
@@ -105,8 +105,8 @@ private:
     void loseRound();
 
     // game/high_scores.cpp
-    void announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox,
-        const char *cue, const std::string &record, const std::string &shownValue);
+    void announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox, const char *cue,
+        const std::string &record, const std::string &shownValue);
 };
 
 extern TForm1 *Form1;

@@ -1,7 +1,7 @@
+#include "platform/application.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
-
-#include "platform/application.h"
 
 int main(int argc, char **argv)
 {

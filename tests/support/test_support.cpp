@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <unistd.h>
 
-ScratchDir::ScratchDir() : m_previous(std::filesystem::current_path())
+ScratchDir::ScratchDir()
+    : m_previous(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lettergrim-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lettergrim-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch folder");
     m_path = pattern;
@@ -25,8 +27,8 @@ ScratchDir::~ScratchDir()
     for (auto &entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
             std::filesystem::perm_options::add, ignored);
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-        std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(
+        m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 
