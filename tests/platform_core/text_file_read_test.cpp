@@ -1,5 +1,6 @@
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "tests/platform_core/io_code.h"
 #include "tests/support/test_support.h"
 
 #include <functional>
@@ -124,16 +125,6 @@ TEST_P(LineReaderTest, YieldsTheLinesThenEmptyOnes)
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LineReaderTest, testing::ValuesIn(readCases()),
     [](const testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
-
-int ioCodeOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const EInOutError &e) {
-        return e.errorCode();
-    }
-    return 0;
-}
 
 class TextFileReadTest : public testing::Test
 {

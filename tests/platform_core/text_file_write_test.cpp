@@ -1,5 +1,6 @@
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "tests/platform_core/io_code.h"
 #include "tests/support/test_support.h"
 
 #include <filesystem>
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOld = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\nold tail\r\n";
-
-int ioCodeOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const EInOutError &e) {
-        return e.errorCode();
-    }
-    return 0;
-}
 
 std::vector<std::string> entries(const fs::path &folder = ".")
 {
