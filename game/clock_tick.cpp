@@ -103,9 +103,12 @@ void TForm1::evaluateGuess()
     writeCounter(Lleft, plus(readCounter(Lleft), -1));
     SpendOnFailure spent(state.guess);
     const std::size_t onBoard = std::min<std::size_t>(12, state.word.size());
+    const auto guessedAt = [this](std::size_t i) {
+        return state.guess.size() == 1 && state.word[i] == state.guess[0];
+    };
     auto board = spots();
     for (std::size_t i = 0; i < onBoard; ++i) {
-        if (state.guess.size() == 1 && state.word[i] == state.guess[0])
+        if (guessedAt(i))
             board[i]->setText(state.guess);
     }
     if (std::none_of(board.begin(), board.end(), [](TEdit *spot) { return spot->text() == "?"; }))
@@ -114,7 +117,7 @@ void TForm1::evaluateGuess()
     // A box of the win may have let a nested tick empty the guess; that counts as a hit.
     bool hit = state.guess.empty();
     for (std::size_t i = 0; i < onBoard && !hit; ++i)
-        hit = state.guess.size() == 1 && state.word[i] == state.guess[0];
+        hit = guessedAt(i);
     if (hit) {
         if (Csound.isChecked())
             dplayer(kCueHit);
