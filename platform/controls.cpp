@@ -343,12 +343,12 @@ void TImage::loadPicture(const std::string &path)
 {
     const QString name = QString::fromStdString(path);
     if (!QFileInfo::exists(name))
-        throw EInOutError(2);
+        throw EInOutError(IoCode::FileNotFound);
     QImageReader reader(name);
     const QImage image = reader.read();
     if (image.isNull()) {
         if (reader.error() == QImageReader::DeviceError)
-            throw EInOutError(5);
+            throw EInOutError(IoCode::FileAccessDenied);
         throw Exception("Bitmap image is not valid");
     }
     static_cast<QLabel *>(m_widget)->setPixmap(QPixmap::fromImage(image));

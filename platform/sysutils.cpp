@@ -5,33 +5,33 @@
 #include <functional>
 #include <random>
 
-EInOutError::EInOutError(int code)
+EInOutError::EInOutError(IoCode code)
     : Exception(ioErrorMessage(code))
     , m_code(code)
 {
 }
 
-std::string ioErrorMessage(int code)
+std::string ioErrorMessage(IoCode code)
 {
     switch (code) {
-    case 2:
+    case IoCode::FileNotFound:
         return "File not found";
-    case 3:
+    case IoCode::InvalidFilename:
         return "Invalid filename";
-    case 4:
+    case IoCode::TooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case IoCode::FileAccessDenied:
         return "File access denied";
-    case 15:
+    case IoCode::InvalidDrive:
         return "Invalid drive";
-    case 100:
+    case IoCode::ReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case IoCode::DiskFull:
         return "Disk full";
-    case 106:
+    case IoCode::InvalidNumericInput:
         return "Invalid numeric input";
     default:
-        return "I/O error " + std::to_string(code);
+        return "I/O error " + std::to_string(static_cast<int>(code));
     }
 }
 

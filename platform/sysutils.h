@@ -26,14 +26,34 @@ public:
     using Exception::Exception;
 };
 
+// The runtime's I/O error codes. A code with no name of its own is shown as "I/O error <n>";
+// from 1000 up it is 1000 plus a system error number that no classic code stands for.
+enum class IoCode : int {
+    FileNotFound = 2,
+    InvalidFilename = 3,
+    TooManyOpenFiles = 4,
+    FileAccessDenied = 5,
+    InvalidDrive = 15,
+    WriteFault = 29,
+    ReadFault = 30,
+    ReadBeyondEnd = 100,
+    DiskFull = 101,
+    FileNotAssigned = 102,
+    FileNotOpen = 103,
+    FileNotOpenForInput = 104,
+    FileNotOpenForOutput = 105,
+    InvalidNumericInput = 106,
+    SystemErrorBase = 1000,
+};
+
 class EInOutError : public Exception
 {
 public:
-    explicit EInOutError(int code);
-    int errorCode() const { return m_code; }
+    explicit EInOutError(IoCode code);
+    IoCode errorCode() const { return m_code; }
 
 private:
-    int m_code;
+    IoCode m_code;
 };
 
 class EMCIDeviceError : public Exception
@@ -42,8 +62,8 @@ public:
     using Exception::Exception;
 };
 
-// The message of an I/O error code: "File not found" for 2, ... "I/O error %d" otherwise.
-std::string ioErrorMessage(int code);
+// The message of an I/O error code: "File not found", ... "I/O error <n>" for unnamed codes.
+std::string ioErrorMessage(IoCode code);
 
 // Strict conversion: blanks, a sign, decimal or "$"-hex digits, nothing after.
 // Throws EConvertError "'<text>' is not a valid integer value".

@@ -21,47 +21,46 @@ constexpr std::size_t kMaxLine = 255;
 constexpr char kCtrlZ = 26;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// The classic runtime's own codes for misuse of a file variable.
-constexpr int kNotAssigned = 102;
-constexpr int kNotOpen = 103;
-constexpr int kNotOpenForInput = 104;
-constexpr int kNotOpenForOutput = 105;
-
 enum class Op { Name, Read, Write };
 
 using FileStatus = struct stat;
 
-int ioCode(int err, Op op)
+IoCode unmapped(int err)
+{
+    return static_cast<IoCode>(static_cast<int>(IoCode::SystemErrorBase) + err);
+}
+
+IoCode ioCode(int err, Op op)
 {
     switch (err) {
     case ENOENT:
-        return 2;
+        return IoCode::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return IoCode::InvalidFilename;
     case EINVAL:
-        return op == Op::Name ? 3 : 1000 + err;
+        return op == Op::Name ? IoCode::InvalidFilename : unmapped(err);
     case EMFILE:
     case ENFILE:
-        return 4;
+        return IoCode::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return 5;
+        return IoCode::FileAccessDenied;
     case ENODEV:
     case ENXIO:
-        return 15;
+        return IoCode::InvalidDrive;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return 101;
+        return IoCode::DiskFull;
     case EIO:
-        return op == Op::Read ? 30 : 29; // the old read fault and write fault
+        return op == Op::Read ? IoCode::ReadFault : IoCode::WriteFault;
     default:
-        return 1000 + err;
+        return unmapped(err);
     }
 }
 
@@ -213,9 +212,9 @@ struct TextFile::Impl
     void checkName() const
     {
         if (!assigned)
-            throw EInOutError(kNotAssigned);
+            throw EInOutError(IoCode::FileNotAssigned);
         if (name.find('\0') != std::string::npos)
-            throw EInOutError(3);
+            throw EInOutError(IoCode::InvalidFilename);
     }
 
     void ensureBuffer()
@@ -404,7 +403,8 @@ void TextFile::readLine(std::string &line)
 {
     Impl &f = *m;
     if (f.mode != Impl::Mode::Reading)
-        throw EInOutError(f.mode == Impl::Mode::Closed ? kNotOpen : kNotOpenForInput);
+        throw EInOutError(
+            f.mode == Impl::Mode::Closed ? IoCode::FileNotOpen : IoCode::FileNotOpenForInput);
     line.clear();
     for (;;) {
         if (f.pos == f.end && !f.refill())
@@ -440,7 +440,8 @@ void TextFile::readLine(std::string &line)
 void TextFile::writeLine(const std::string &line)
 {
     if (m->mode != Impl::Mode::Writing)
-        throw EInOutError(m->mode == Impl::Mode::Closed ? kNotOpen : kNotOpenForOutput);
+        throw EInOutError(
+            m->mode == Impl::Mode::Closed ? IoCode::FileNotOpen : IoCode::FileNotOpenForOutput);
     m->append(line.data(), line.size());
     m->append("\r\n", 2);
 }
@@ -449,7 +450,7 @@ void TextFile::close()
 {
     switch (m->mode) {
     case Impl::Mode::Closed:
-        throw EInOutError(kNotOpen);
+        throw EInOutError(IoCode::FileNotOpen);
     case Impl::Mode::Reading: {
         const int fd = m->fd;
         m->fd = -1;

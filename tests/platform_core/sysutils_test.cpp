@@ -95,12 +95,28 @@ TEST(IoErrorMessage, NamesTheKnownCodesAndNumbersTheRest)
         {1005, "I/O error 1005"},
         {-1, "I/O error -1"},
     }};
-    for (const auto &[code, message] : cases) {
-        EXPECT_EQ(ioErrorMessage(code), message) << code;
+    for (const auto &[number, message] : cases) {
+        const auto code = static_cast<IoCode>(number);
+        EXPECT_EQ(ioErrorMessage(code), message) << number;
         const EInOutError error(code);
-        EXPECT_EQ(error.errorCode(), code);
+        EXPECT_EQ(error.errorCode(), code) << number;
         EXPECT_EQ(error.message(), message);
     }
+}
+
+// Codes without a text of their own show the classic runtime's numbers.
+TEST(IoErrorMessage, MisuseAndFaultCodesShowTheirClassicNumbers)
+{
+    const std::array<std::pair<IoCode, const char *>, 6> cases{{
+        {IoCode::WriteFault, "I/O error 29"},
+        {IoCode::ReadFault, "I/O error 30"},
+        {IoCode::FileNotAssigned, "I/O error 102"},
+        {IoCode::FileNotOpen, "I/O error 103"},
+        {IoCode::FileNotOpenForInput, "I/O error 104"},
+        {IoCode::FileNotOpenForOutput, "I/O error 105"},
+    }};
+    for (const auto &[code, message] : cases)
+        EXPECT_EQ(EInOutError(code).message(), message);
 }
 
 TEST(Random, StaysInRangeAndTreatsEmptyRangesAsZero)

@@ -140,7 +140,7 @@ TEST_F(TextFileReadTest, MissingFileIsNotFound)
         file.reset();
         FAIL() << "opened";
     } catch (const EInOutError &e) {
-        EXPECT_EQ(e.errorCode(), 2);
+        EXPECT_EQ(e.errorCode(), IoCode::FileNotFound);
         EXPECT_EQ(e.message(), "File not found");
     }
     EXPECT_FALSE(file.isOpen());
@@ -150,12 +150,12 @@ TEST_F(TextFileReadTest, BadNamesAndFoldersAreRefused)
 {
     writeFile("plain", "x");
     std::filesystem::create_directory("folder");
-    const std::pair<std::string, int> cases[] = {
-        {"folder", 5},
-        {"plain/inside", 3},
-        {std::string("a\0b", 3), 3},
-        {std::string(5000, 'n'), 3},
-        {"missing/inside", 2},
+    const std::pair<std::string, IoCode> cases[] = {
+        {"folder", IoCode::FileAccessDenied},
+        {"plain/inside", IoCode::InvalidFilename},
+        {std::string("a\0b", 3), IoCode::InvalidFilename},
+        {std::string(5000, 'n'), IoCode::InvalidFilename},
+        {"missing/inside", IoCode::FileNotFound},
     };
     for (const auto &[name, code] : cases) {
         file.assign(name);
@@ -166,21 +166,21 @@ TEST_F(TextFileReadTest, BadNamesAndFoldersAreRefused)
 
 TEST_F(TextFileReadTest, MisuseGetsTheClassicCodes)
 {
-    EXPECT_EQ(ioCodeOf([&] { file.reset(); }), 102);
+    EXPECT_EQ(ioCodeOf([&] { file.reset(); }), IoCode::FileNotAssigned);
     file.assign("f.txt");
-    EXPECT_EQ(ioCodeOf([&] { file.readLine(); }), 103);
-    EXPECT_EQ(ioCodeOf([&] { file.writeLine("x"); }), 103);
-    EXPECT_EQ(ioCodeOf([&] { file.close(); }), 103);
-    EXPECT_EQ(EInOutError(103).message(), "I/O error 103");
+    EXPECT_EQ(ioCodeOf([&] { file.readLine(); }), IoCode::FileNotOpen);
+    EXPECT_EQ(ioCodeOf([&] { file.writeLine("x"); }), IoCode::FileNotOpen);
+    EXPECT_EQ(ioCodeOf([&] { file.close(); }), IoCode::FileNotOpen);
+    EXPECT_EQ(EInOutError(IoCode::FileNotOpen).message(), "I/O error 103");
 
     writeFile("f.txt", "x\r\n");
     file.reset();
-    EXPECT_EQ(ioCodeOf([&] { file.writeLine("x"); }), 105);
+    EXPECT_EQ(ioCodeOf([&] { file.writeLine("x"); }), IoCode::FileNotOpenForOutput);
     EXPECT_EQ(file.readLine(), "x");
     file.rewrite();
-    EXPECT_EQ(ioCodeOf([&] { file.readLine(); }), 104);
+    EXPECT_EQ(ioCodeOf([&] { file.readLine(); }), IoCode::FileNotOpenForInput);
     file.close();
-    EXPECT_EQ(ioCodeOf([&] { file.close(); }), 103);
+    EXPECT_EQ(ioCodeOf([&] { file.close(); }), IoCode::FileNotOpen);
 }
 
 TEST_F(TextFileReadTest, ReopeningStartsAfresh)

@@ -114,7 +114,7 @@ TEST_F(TextFileWriteTest, ReadOnlyFileIsRefusedAndKept)
         file.rewrite();
         FAIL() << "rewrite accepted a read-only file";
     } catch (const EInOutError &e) {
-        EXPECT_EQ(e.errorCode(), 5);
+        EXPECT_EQ(e.errorCode(), IoCode::FileAccessDenied);
         EXPECT_EQ(e.message(), "File access denied");
     }
     EXPECT_FALSE(file.isOpen());
@@ -130,7 +130,7 @@ TEST_F(TextFileWriteTest, ReadOnlyFolderIsRefusedAndTheFileKept)
     ASSERT_EQ(chmod("locked", 0555), 0);
     file.assign("locked/dontopen.txt");
     file.reset();
-    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), 5);
+    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileAccessDenied);
     EXPECT_EQ(readFile("locked/dontopen.txt"), kOld);
     EXPECT_EQ(entries("locked"), std::vector<std::string>{"dontopen.txt"});
 }
@@ -139,14 +139,14 @@ TEST_F(TextFileWriteTest, FolderInPlaceOfTheFileIsRefused)
 {
     fs::create_directory("folder");
     file.assign("folder");
-    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), 5);
+    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileAccessDenied);
     EXPECT_TRUE(fs::is_directory("folder"));
 }
 
 TEST_F(TextFileWriteTest, MissingFolderIsNotFound)
 {
     file.assign("nowhere/dontopen.txt");
-    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), 2);
+    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileNotFound);
 }
 
 TEST_F(TextFileWriteTest, WritesThroughASymbolicLinkAndKeepsIt)
@@ -213,15 +213,15 @@ TEST_P(FullDiskTest, FailedWriteLeavesTheOldFileAndNoTemporary)
     file.reset();
     file.rewrite();
     textfile_testing::failWriteAfter(GetParam());
-    const int code = ioCodeOf([&] {
+    const IoCode code = ioCodeOf([&] {
         for (int i = 0; i < 3000; ++i)
             file.writeLine(std::string(100, 'n'));
         file.close();
     });
-    EXPECT_EQ(code, 101);
+    EXPECT_EQ(code, IoCode::DiskFull);
     EXPECT_EQ(EInOutError(code).message(), "Disk full");
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(ioCodeOf([&] { file.writeLine("late"); }), 103);
+    EXPECT_EQ(ioCodeOf([&] { file.writeLine("late"); }), IoCode::FileNotOpen);
     EXPECT_EQ(readFile("dontopen.txt"), kOld);
     EXPECT_EQ(modeOf("dontopen.txt"), 0640u);
     EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});

@@ -335,7 +335,7 @@ TEST(Controls, MissingOrBrokenPictureRaises)
         image.loadPicture("man1.png");
         FAIL() << "no error for a missing picture";
     } catch (const EInOutError &e) {
-        EXPECT_EQ(e.errorCode(), 2);
+        EXPECT_EQ(e.errorCode(), IoCode::FileNotFound);
     }
     writeFile("man2.png", "not a picture");
     EXPECT_THROW(image.loadPicture("man2.png"), Exception);

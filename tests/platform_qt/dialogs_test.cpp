@@ -182,7 +182,7 @@ TEST(Dispatch, ReportsOurErrorsAndLetsOthersThrough)
     ScriptedBoxes boxes([](const dialog_testing::ShownBox &) { return mrOk; });
     bool after = false;
     dispatch([&] {
-        throw EInOutError(2);
+        throw EInOutError(IoCode::FileNotFound);
         after = true;
     });
     EXPECT_FALSE(after);

@@ -141,7 +141,7 @@ TEST_F(TimerTest, ErrorsOfClicksAreAlwaysShown)
     ScriptedBoxes boxes([](const dialog_testing::ShownBox &) { return mrOk; });
     TButton button;
     button.create(form, 10, 10, 80, 30, "Begin");
-    button.OnClick = [](TObject *) { throw EInOutError(2); };
+    button.OnClick = [](TObject *) { throw EInOutError(IoCode::FileNotFound); };
     click(button);
     click(button);
     EXPECT_EQ(boxes.shown.size(), 2u);
