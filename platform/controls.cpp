@@ -37,8 +37,12 @@ QString literalCaption(const std::string &caption)
 
 bool isLineBreakOrEof(QChar c) { return c == u'\r' || c == u'\n' || c == QChar(26); }
 
+} // namespace
+
 class EditWidget : public QLineEdit
 {
+    Q_OBJECT
+
 public:
     EditWidget(TEdit &owner, QWidget *parent)
         : QLineEdit(parent)
@@ -118,6 +122,8 @@ private:
 
 class MemoWidget : public QPlainTextEdit
 {
+    Q_OBJECT
+
 public:
     MemoWidget(TMemo &owner, QWidget *parent)
         : QPlainTextEdit(parent)
@@ -138,10 +144,14 @@ private:
     TMemo &m_owner;
 };
 
+namespace {
+
 // The client area is the outer bounds less the frame, which is known only once the window
 // manager has framed the window.
 class FormWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     FormWidget(const QRect &outer)
         : QWidget(nullptr, kFlags)
@@ -257,15 +267,14 @@ void TEdit::create(TControl &parent, int left, int top, int width, int height)
 
 std::string TEdit::text() const
 {
-    const std::string &shown = static_cast<EditWidget *>(m_widget)->shownBytes();
+    const std::string &shown = edit()->shownBytes();
     return shown.size() > kMaxTextBytes ? shown.substr(0, kMaxTextBytes) : shown;
 }
 
 void TEdit::setText(const std::string &text)
 {
-    auto *edit = static_cast<EditWidget *>(m_widget);
-    if (!edit->shows(text))
-        edit->setText(toQString(text));
+    if (!edit()->shows(text))
+        edit()->setText(toQString(text));
 }
 
 TColor TEdit::color() const { return m_color; }
@@ -278,11 +287,10 @@ void TEdit::setColor(TColor color)
     m_widget->setPalette(palette);
 }
 
-bool TEdit::isReadOnly() const { return static_cast<QLineEdit *>(m_widget)->isReadOnly(); }
-void TEdit::setReadOnly(bool readOnly)
-{
-    static_cast<QLineEdit *>(m_widget)->setReadOnly(readOnly);
-}
+bool TEdit::isReadOnly() const { return edit()->isReadOnly(); }
+void TEdit::setReadOnly(bool readOnly) { edit()->setReadOnly(readOnly); }
+
+EditWidget *TEdit::edit() const { return static_cast<EditWidget *>(m_widget); }
 
 void TButton::create(
     TControl &parent, int left, int top, int width, int height, const std::string &caption)
@@ -297,10 +305,9 @@ void TButton::create(
     attach(button, parent, left, top, width, height);
 }
 
-std::string TButton::caption() const
-{
-    return fromQString(static_cast<QPushButton *>(m_widget)->text().replace("&&", "&"));
-}
+std::string TButton::caption() const { return fromQString(button()->text().replace("&&", "&")); }
+
+QPushButton *TButton::button() const { return static_cast<QPushButton *>(m_widget); }
 
 void TCheckBox::create(
     TControl &parent, int left, int top, int width, int height, const std::string &caption)
@@ -309,11 +316,10 @@ void TCheckBox::create(
         new QCheckBox(literalCaption(caption), parent.widget()), parent, left, top, width, height);
 }
 
-bool TCheckBox::isChecked() const { return static_cast<QCheckBox *>(m_widget)->isChecked(); }
-void TCheckBox::setChecked(bool checked)
-{
-    static_cast<QCheckBox *>(m_widget)->setChecked(checked);
-}
+bool TCheckBox::isChecked() const { return checkBox()->isChecked(); }
+void TCheckBox::setChecked(bool checked) { checkBox()->setChecked(checked); }
+
+QCheckBox *TCheckBox::checkBox() const { return static_cast<QCheckBox *>(m_widget); }
 
 void TMemo::create(TControl &parent, int left, int top, int width, int height)
 {
@@ -326,10 +332,9 @@ void TMemo::create(TControl &parent, int left, int top, int width, int height)
     attach(memo, parent, left, top, width, height);
 }
 
-void TMemo::setLines(const std::string &lines)
-{
-    static_cast<QPlainTextEdit *>(m_widget)->setPlainText(toQString(lines));
-}
+void TMemo::setLines(const std::string &lines) { memo()->setPlainText(toQString(lines)); }
+
+MemoWidget *TMemo::memo() const { return static_cast<MemoWidget *>(m_widget); }
 
 void TImage::create(TControl &parent, int left, int top, int width, int height)
 {
@@ -351,8 +356,10 @@ void TImage::loadPicture(const std::string &path)
             throw EInOutError(IoCode::FileAccessDenied);
         throw Exception("Bitmap image is not valid");
     }
-    static_cast<QLabel *>(m_widget)->setPixmap(QPixmap::fromImage(image));
+    label()->setPixmap(QPixmap::fromImage(image));
 }
+
+QLabel *TImage::label() const { return static_cast<QLabel *>(m_widget); }
 
 struct TTimer::Impl
 {
@@ -367,7 +374,7 @@ struct TTimer::Impl
 };
 
 TTimer::TTimer()
-    : m(new Impl)
+    : m(std::make_unique<Impl>())
 {
 }
 
@@ -375,7 +382,6 @@ TTimer::~TTimer()
 {
     *m->alive = false;
     delete m->timer;
-    delete m;
 }
 
 void TTimer::create(TControl &owner, int intervalMs)
@@ -472,3 +478,5 @@ void TForm::destroyWindow()
     delete m_widget;
     m_widget = nullptr;
 }
+
+#include "controls.moc"

@@ -2,9 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+class QCheckBox;
+class QLabel;
+class QPushButton;
 class QWidget;
+class EditWidget;
+class MemoWidget;
 
 // Colours as the classic library encodes them: 0x00BBGGRR, or a system colour index.
 using TColor = std::int32_t;
@@ -34,9 +40,13 @@ using TNotifyEvent = std::function<void(TObject *sender)>;
 // by the default error report, and the loop goes on.
 void dispatch(const std::function<void()> &handler);
 
+// Its widget points back to it, so a control stays where it was made.
 class TControl : public TObject
 {
 public:
+    TControl(const TControl &) = delete;
+    TControl &operator=(const TControl &) = delete;
+
     QWidget *widget() const { return m_widget; }
 
     void setVisible(bool visible);
@@ -67,6 +77,8 @@ public:
     TNotifyEvent OnDblClick;
 
 private:
+    EditWidget *edit() const;
+
     TColor m_color = clWindow;
 };
 
@@ -78,6 +90,9 @@ public:
     std::string caption() const;
 
     TNotifyEvent OnClick;
+
+private:
+    QPushButton *button() const;
 };
 
 class TCheckBox : public TControl
@@ -87,6 +102,9 @@ public:
         TControl &parent, int left, int top, int width, int height, const std::string &caption);
     bool isChecked() const;
     void setChecked(bool checked);
+
+private:
+    QCheckBox *checkBox() const;
 };
 
 class TMemo : public TControl
@@ -96,6 +114,9 @@ public:
     void setLines(const std::string &lines); // lines separated by "\n"
 
     TNotifyEvent OnClick;
+
+private:
+    MemoWidget *memo() const;
 };
 
 class TImage : public TControl
@@ -104,6 +125,9 @@ public:
     void create(TControl &parent, int left, int top, int width, int height);
     // Loads a picture shown at its own size from the top-left corner; throws EInOutError.
     void loadPicture(const std::string &path);
+
+private:
+    QLabel *label() const;
 };
 
 // Fires OnTimer every interval, also inside modal boxes, including boxes that its own
@@ -113,6 +137,8 @@ class TTimer : public TObject
 public:
     TTimer();
     ~TTimer() override;
+    TTimer(const TTimer &) = delete;
+    TTimer &operator=(const TTimer &) = delete;
     void create(TControl &owner, int intervalMs);
     void setEnabled(bool enabled);
     bool isEnabled() const;
@@ -123,7 +149,7 @@ public:
 
 private:
     struct Impl;
-    Impl *m = nullptr;
+    std::unique_ptr<Impl> m;
 };
 
 // The main window. Its controls are created in the order the constructor creates them,
@@ -133,8 +159,6 @@ class TForm : public TControl
 public:
     TForm();
     ~TForm();
-    TForm(const TForm &) = delete;
-    TForm &operator=(const TForm &) = delete;
 
     // Outer bounds, frame and caption bar included.
     void createWindow(const std::string &caption, int left, int top, int width, int height);

@@ -129,9 +129,9 @@ struct TMediaPlayer::Device
     }
 };
 
-TMediaPlayer::TMediaPlayer() { }
+TMediaPlayer::TMediaPlayer() = default;
 
-TMediaPlayer::~TMediaPlayer() { close(); }
+TMediaPlayer::~TMediaPlayer() = default;
 
 void TMediaPlayer::create(TControl &parent, int left, int top, int width, int height)
 {
@@ -176,7 +176,7 @@ void TMediaPlayer::open()
         m_error = err;
         throw EMCIDeviceError("The sound device cannot play " + m_fileName + ": " + alsaText(err));
     }
-    m_device = device.release();
+    m_device = std::move(device);
 }
 
 void TMediaPlayer::play()
@@ -226,11 +226,7 @@ void TMediaPlayer::play()
         m_error = err;
 }
 
-void TMediaPlayer::close()
-{
-    delete m_device;
-    m_device = nullptr;
-}
+void TMediaPlayer::close() { m_device.reset(); }
 
 bool TMediaPlayer::isOpen() const { return m_device != nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 
+#include <memory>
 #include <string>
 
 // Plays one sound file by name: opens a device for it, plays it, closes it.
@@ -30,7 +31,7 @@ public:
 
 private:
     struct Device;
-    Device *m_device = nullptr;
+    std::unique_ptr<Device> m_device;
     std::string m_fileName;
     bool m_autoRewind = true;
     bool m_wait = false;

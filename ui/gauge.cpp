@@ -209,8 +209,12 @@ void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
     }
 }
 
+} // namespace
+
 class GaugeWidget final : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit GaugeWidget(QWidget *parent)
         : QWidget(parent)
@@ -274,8 +278,6 @@ private:
     QImage m_picture; // null while stale
 };
 
-} // namespace
-
 QRect gaugeInnerRect(QSize size, TGaugeBorderStyle border)
 {
     const QRect whole(QPoint(0, 0), size);
@@ -336,7 +338,7 @@ QImage renderGauge(const GaugeFace &face, QSize size)
 
 QImage gaugePicture(const TGauge &gauge)
 {
-    auto *widget = static_cast<GaugeWidget *>(gauge.widget());
+    GaugeWidget *widget = gauge.gaugeWidget();
     return widget ? widget->picture() : QImage();
 }
 
@@ -424,6 +426,8 @@ int TGauge::percentDone() const
     return static_cast<int>(std::clamp(p, lowest, highest));
 }
 
+GaugeWidget *TGauge::gaugeWidget() const { return static_cast<GaugeWidget *>(m_widget); }
+
 void TGauge::changed()
 {
     ++m_redraws;
@@ -432,6 +436,8 @@ void TGauge::changed()
 
 void TGauge::showOnScreen()
 {
-    if (auto *widget = static_cast<GaugeWidget *>(m_widget))
+    if (GaugeWidget *widget = gaugeWidget())
         widget->showState({m_kind, percentDone(), m_fore, m_back, m_border, m_showText});
 }
+
+#include "gauge.moc"

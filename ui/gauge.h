@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class GaugeWidget;
+class QImage;
+
 enum TGaugeKind { gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle, gkText };
 enum TGaugeBorderStyle { bsNone, bsSingle };
 
@@ -33,6 +36,8 @@ public:
     int redraws() const { return m_redraws; } // how often a change asked for a repaint
 
 private:
+    friend QImage gaugePicture(const TGauge &gauge);
+    GaugeWidget *gaugeWidget() const;
     void changed();
     void showOnScreen(); // hands the current values to the widget, which repaints
 

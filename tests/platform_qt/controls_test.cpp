@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/media_player.h"
 #include "platform/sysutils.h"
 #include "tests/platform_qt/platform_fixture.h"
 #include "tests/support/test_support.h"
@@ -16,10 +17,17 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
-QLineEdit *lineEdit(TEdit &edit) { return static_cast<QLineEdit *>(edit.widget()); }
+// A copy would share a widget that points back at the original, or delete a part twice.
+template <typename... Owner>
+constexpr bool kNoneCopyable = (...
+    && (!std::is_copy_constructible_v<Owner> && !std::is_copy_assignable_v<Owner>));
+static_assert(kNoneCopyable<TEdit, TButton, TCheckBox, TMemo, TImage, TTimer, TForm, TMediaPlayer>);
+
+QLineEdit *lineEdit(TEdit &edit) { return qobject_cast<QLineEdit *>(edit.widget()); }
 
 class EditTest : public testing::Test
 {
@@ -347,7 +355,7 @@ TEST(Controls, MemoWrapsWithoutScrollBarsUnderAnArrow)
     TMemo memo;
     memo.create(form, 8, 64, 120, 200);
     memo.setLines(std::string(40, 'w') + " " + std::string(40, 'w') + "\nsecond");
-    auto *edit = static_cast<QPlainTextEdit *>(memo.widget());
+    auto *edit = qobject_cast<QPlainTextEdit *>(memo.widget());
     form.showWindow();
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
