@@ -21,7 +21,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -206,6 +206,44 @@ template <typename OnError> void runHandler(const std::function<void()> &handler
     }
 }
 
+// One error report on screen at a time, from handlers and ticks alike. A failure raised while
+// one is open is dropped when it is the one shown, and else shown once that one is closed.
+class ErrorReports
+{
+public:
+    void report(const Exception &error)
+    {
+        if (m_open) {
+            if (error.message() != m_shown && m_waiting.size() < kMaxWaiting
+                && std::find(m_waiting.begin(), m_waiting.end(), error.message())
+                    == m_waiting.end())
+                m_waiting.push_back(error.message());
+            return;
+        }
+        m_open = true;
+        m_shown = error.message();
+        showErrorReport(error);
+        while (!m_waiting.empty()) {
+            const Exception next(m_waiting.front());
+            m_waiting.erase(m_waiting.begin());
+            m_shown = next.message();
+            showErrorReport(next);
+        }
+        m_shown.clear();
+        m_open = false;
+    }
+
+private:
+    static constexpr std::size_t kMaxWaiting = 8;
+    bool m_open = false;
+    std::string m_shown;
+    std::vector<std::string> m_waiting;
+};
+
+ErrorReports errorReports;
+
+constexpr std::size_t kMaxRemembered = 16;
+
 } // namespace
 
 QWidget *mainWindowWidget() { return firstWindow; }
@@ -239,7 +277,7 @@ std::uint32_t colorToRgb(TColor color)
 
 void dispatch(const std::function<void()> &handler)
 {
-    runHandler(handler, [](const Exception &error) { showErrorReport(error); });
+    runHandler(handler, [](const Exception &error) { errorReports.report(error); });
 }
 
 void TControl::setVisible(bool visible) { m_widget->setVisible(visible); }
@@ -366,9 +404,8 @@ struct TTimer::Impl
     QPointer<QTimer> timer;
     bool enabled = true;
     bool tickQueued = false;
-    // At most one error report from this timer's ticks: see deliverTick.
-    bool reportOpen = false;
-    std::optional<std::string> reportedError;
+    // Failures told since the last tick that ran clean: see deliverTick.
+    std::vector<std::string> reported;
     // The handler or the report may destroy the timer while they run.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
@@ -431,18 +468,19 @@ void TTimer::deliverTick()
     runHandler([this] { OnTimer(this); },
         [&](const Exception &error) {
             failed = true;
-            // An error that recurs every tick must not bury the player under reports: while one
-            // is open, or until a tick runs clean, the same failure stays silent.
-            if (!*alive || state.reportOpen || state.reportedError == error.message())
+            // An error that recurs every tick must not bury the player under reports: until a
+            // tick runs clean, a failure already told stays silent.
+            if (!*alive
+                || std::find(state.reported.begin(), state.reported.end(), error.message())
+                    != state.reported.end())
                 return;
-            state.reportedError = error.message();
-            state.reportOpen = true;
-            showErrorReport(error);
-            if (*alive)
-                state.reportOpen = false;
+            if (state.reported.size() == kMaxRemembered)
+                state.reported.erase(state.reported.begin());
+            state.reported.push_back(error.message());
+            errorReports.report(error);
         });
     if (!failed && *alive)
-        state.reportedError.reset();
+        state.reported.clear();
 }
 
 TForm::TForm() = default;

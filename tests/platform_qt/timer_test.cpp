@@ -111,18 +111,25 @@ TEST_F(TimerTest, ARecurringErrorOpensOneReportAtATime)
     EXPECT_EQ(boxes.shown[2].text, "File not found.");
 }
 
+// A different failure raised under an open report waits for it, even one that never recurs.
 TEST_F(TimerTest, NoSecondReportOpensOverTheFirst)
 {
     std::string failure = "'x' is not a valid integer value";
     bool failing = true;
     ScriptedBoxes boxes([&](const dialog_testing::ShownBox &box) {
-        if (box.depth == 1) {
+        if (boxes.shown.size() == 1) {
             failing = false;
             timer.deliverTick();
             failing = true;
             failure = "File not found";
             timer.deliverTick();
+            timer.deliverTick();
+            failure = "'x' is not a valid integer value";
+            timer.deliverTick();
+            failing = false;
+            timer.deliverTick();
         }
+        EXPECT_EQ(box.depth, 1) << box.text;
         return mrOk;
     });
     timer.OnTimer = [&](TObject *) {
@@ -132,8 +139,41 @@ TEST_F(TimerTest, NoSecondReportOpensOverTheFirst)
     timer.setEnabled(false);
     timer.create(form, 100);
     timer.deliverTick();
-    ASSERT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, "'x' is not a valid integer value.");
+    EXPECT_EQ(boxes.shown[1].text, "File not found.");
+    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+}
+
+// A save and the tick under its report that fail alike: one box, and the ticks after it too
+// stay silent while the failure lasts.
+TEST_F(TimerTest, AFailureShownForAClickIsNotShownAgainForATick)
+{
+    bool failing = true;
+    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+        timer.deliverTick();
+        return mrOk;
+    });
+    timer.OnTimer = [&](TObject *) {
+        if (failing)
+            throw EInOutError(IoCode::FileNotFound);
+    };
+    timer.setEnabled(false);
+    timer.create(form, 100);
+    TButton button;
+    button.create(form, 10, 10, 80, 30, "Begin");
+    button.OnClick = [](TObject *) { throw EInOutError(IoCode::FileNotFound); };
+    click(button);
+    timer.deliverTick();
+    timer.deliverTick();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "File not found.");
+
+    failing = false;
+    timer.deliverTick();
+    failing = true;
+    timer.deliverTick();
+    EXPECT_EQ(boxes.shown.size(), 2u) << "told again once it had gone away";
 }
 
 TEST_F(TimerTest, ErrorsOfClicksAreAlwaysShown)

@@ -189,4 +189,47 @@ INSTANTIATE_TEST_SUITE_P(Causes, RecurringFailureTest,
         Recurring{"missing_word_list", Cause::MissingWordList}),
     [](const testing::TestParamInfo<Recurring> &info) { return std::string(info.param.name); });
 
+// The save and every tick under its report fail alike: one box for all of them.
+TEST_F(ReliabilityTest, AVanishedGameFolderIsReportedOnce)
+{
+    std::filesystem::create_directory("game");
+    std::filesystem::current_path("game");
+    writeFile("HANGMAN.txt", "1\r\napple\r\n");
+    writeFile("dontopen.txt", kUnbeatableTable);
+    form->toptimename.setColor(clRed);
+    whileOpen = [this](const dialog_testing::ShownBox &) { tick(3); };
+    std::filesystem::remove_all(std::filesystem::current_path());
+
+    begin();
+    tick(20);
+    EXPECT_EQ(errorReports(), std::vector<std::string>{"File not found."});
+    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+}
+
+// A failure that happens once, in a tick inside another failure's report, is told after it.
+TEST_F(ReliabilityTest, AOneOffFailureUnderAReportIsToldWhenItCloses)
+{
+    writeFile("HANGMAN.txt", "1\r\napple\r\n");
+    begin();
+    tick();
+    std::filesystem::remove("dontopen.txt");
+    press(letter('p'));
+    whileOpen = [this](const dialog_testing::ShownBox &box) {
+        EXPECT_EQ(box.depth, 1) << box.text;
+        if (boxes.size() != 1)
+            return;
+        writeFile("dontopen.txt", kUnbeatableTable);
+        form->Lleft.setText("abc");
+        tick();
+        form->Lleft.setText("26");
+        tick(3);
+    };
+    tick();
+    tick(5);
+    EXPECT_EQ(errorReports(),
+        (std::vector<std::string>{"File not found.", "'abc' is not a valid integer value."}));
+    EXPECT_EQ(board(), "?pp??       ");
+    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+}
+
 } // namespace
