@@ -1,10 +1,12 @@
 #include "platform/media_player.h"
 
+#include "platform/file_system.h"
 #include "platform/sysutils.h"
 
 #include <QToolButton>
 #include <alsa/asoundlib.h>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <sndfile.h>
@@ -150,7 +152,15 @@ void TMediaPlayer::open()
     m_error = 0;
 
     auto device = std::make_unique<Device>();
-    device->file = sf_open(m_fileName.c_str(), SFM_READ, &device->info);
+    const int fd = openRegularFile(m_fileName);
+    if (fd < 0) {
+        const int err = errno;
+        m_error = SF_ERR_SYSTEM;
+        throw EMCIDeviceError("Cannot open the sound file " + m_fileName + ": "
+            + (err == EACCES || err == EISDIR ? ioErrorMessage(IoCode::FileAccessDenied)
+                                              : readable(std::strerror(err))));
+    }
+    device->file = sf_open_fd(fd, SFM_READ, &device->info, SF_TRUE); // closes fd, also on failure
     if (!device->file) {
         m_error = sf_error(nullptr);
         throw EMCIDeviceError(

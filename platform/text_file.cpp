@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/file_system.h"
 #include "platform/sysutils.h"
 
 #include <algorithm>
@@ -365,16 +366,9 @@ void TextFile::reset()
     m->checkName();
     if (isOpen())
         close();
-    const int fd = ::open(m->name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = openRegularFile(m->name);
     if (fd < 0)
         fail(errno, Op::Name);
-    // A folder opens for reading too; only its read would fail.
-    FileStatus st{};
-    const int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (err != 0) {
-        ::close(fd);
-        fail(err, Op::Name);
-    }
     m->ensureBuffer();
     m->fd = fd;
     m->mode = Impl::Mode::Reading;

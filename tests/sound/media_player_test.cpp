@@ -1,6 +1,8 @@
 #include "platform/media_player.h"
 #include "platform/sysutils.h"
 #include "tests/sound/sound_support.h"
+#include "tests/support/special_files.h"
+#include "tests/support/watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
 
     StderrCapture stderrText;
     try {
+        Watchdog watchdog(std::string("opening the cue, ") + b.label);
         player.open();
         FAIL() << b.label << ": open succeeded";
     } catch (const EMCIDeviceError &e) {
@@ -179,6 +182,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
     player.close();
 
     useAlsaConfig("alsa-file.conf");
+    std::filesystem::remove("cue.wav");
     soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
     playCue(player, "cue.wav");
     const std::vector<std::string> outputs = deviceOutputs();
@@ -194,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(Causes, MediaPlayerFailureTest,
             "Cannot open the sound file cue.wav: "},
         Breakage{"empty_file", "alsa-file.conf", [] { writeFile("cue.wav", ""); },
             "Cannot open the sound file cue.wav: "},
+        // Not a file to wait on: a pipe without a writer would hold the game for good.
+        Breakage{"pipe", "alsa-file.conf", [] { makeSpecial("cue.wav", Special::Pipe); },
+            "Cannot open the sound file cue.wav: File access denied"},
+        Breakage{"folder", "alsa-file.conf", [] { makeSpecial("cue.wav", Special::Folder); },
+            "Cannot open the sound file cue.wav: File access denied"},
+        Breakage{"link_to_dev_zero", "alsa-file.conf",
+            [] { makeSpecial("cue.wav", Special::ZeroDevice); },
+            "Cannot open the sound file cue.wav: File access denied"},
         Breakage{"no_sound_card", "alsa-no-card.conf",
             [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
             "Cannot open the sound device for cue.wav: "},
@@ -220,6 +232,18 @@ TEST_F(MediaPlayerTest, TheNameIsTakenAsGivenFromTheCurrentDirectory)
 
     playCue(player, "sub/cue.wav");
     EXPECT_EQ(deviceOutputs().size(), 1u);
+}
+
+TEST_F(MediaPlayerTest, TheNameIsFoundWithoutRegardToCase)
+{
+    soxConvert(sourcePath("data/Uexcl.wav"), "", "USTART.WAV");
+    soxConvert(sourcePath("data/rescue.wav"), "", "Ustart.wav");
+    playCue(player, "ustart.wav"); // the first variant in byte order
+    playCue(player, "Ustart.wav"); // the exact name
+    const std::vector<std::string> outputs = deviceOutputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(outputs[0] == decodedSamples("USTART.WAV", Samples::S16));
+    EXPECT_TRUE(outputs[1] == decodedSamples("Ustart.wav", Samples::S16));
 }
 
 } // namespace
