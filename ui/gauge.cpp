@@ -33,9 +33,10 @@ QRgb complement(QRgb c) { return 0xff000000u | (~c & 0x00ffffffu); }
 class PixelCanvas
 {
 public:
-    PixelCanvas(QImage &image, const QRect &clip)
+    PixelCanvas(QImage &image, const QRect &clip, int lineWidth)
         : m_image(image)
         , m_clip(clip & image.rect())
+        , m_lineWidth(lineWidth)
     {
     }
 
@@ -53,9 +54,10 @@ public:
                 reinterpret_cast<QRgb *>(m_image.scanLine(y)) + area.left(), area.width(), color);
     }
 
-    // Bresenham, both ends included.
+    // Bresenham, both ends included, with a square pen as wide as a line.
     void line(QPoint from, QPoint to, QRgb color)
     {
+        const int reach = m_lineWidth / 2;
         const int dx = std::abs(to.x() - from.x());
         const int dy = -std::abs(to.y() - from.y());
         const int sx = from.x() < to.x() ? 1 : -1;
@@ -64,7 +66,10 @@ public:
         int x = from.x();
         int y = from.y();
         for (;;) {
-            set(x, y, color);
+            if (m_lineWidth == 1)
+                set(x, y, color);
+            else
+                fill(QRect(x - reach, y - reach, m_lineWidth, m_lineWidth), color);
             if (x == to.x() && y == to.y())
                 return;
             const int e2 = 2 * err;
@@ -82,6 +87,7 @@ public:
 private:
     QImage &m_image;
     QRect m_clip;
+    int m_lineWidth;
 };
 
 // The ellipse that fills a rectangle: a pixel belongs when its centre lies inside.
@@ -105,11 +111,11 @@ public:
         return u * u + v * v <= 1.0;
     }
 
-    bool onOutline(int x, int y) const
+    bool onOutline(int x, int y, int width) const
     {
         return contains(x, y)
-            && !(contains(x - 1, y) && contains(x + 1, y) && contains(x, y - 1)
-                && contains(x, y + 1));
+            && !(contains(x - width, y) && contains(x + width, y) && contains(x, y - width)
+                && contains(x, y + width));
     }
 
     // Clockwise from 12 o'clock, in [0, 2 pi).
@@ -142,14 +148,15 @@ QPoint roundedCentre(const QRect &r)
         r.top() + static_cast<int>(std::lround((r.height() - 1) / 2.0))};
 }
 
-void drawPie(PixelCanvas &canvas, const QRect &inner, const GaugeFace &face)
+void drawPie(PixelCanvas &canvas, const QRect &inner, const GaugeFace &face, int lineWidth)
 {
     canvas.fill(inner, face.ownColor);
     const Ellipse ellipse(inner);
     for (int y = inner.top(); y <= inner.bottom(); ++y)
         for (int x = inner.left(); x <= inner.right(); ++x)
             if (ellipse.contains(x, y))
-                canvas.set(x, y, ellipse.onOutline(x, y) ? face.foreColor : face.backColor);
+                canvas.set(
+                    x, y, ellipse.onOutline(x, y, lineWidth) ? face.foreColor : face.backColor);
     if (face.percent <= 0)
         return;
 
@@ -185,6 +192,12 @@ void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
 {
     QFont font = face.font;
     font.setStyleStrategy(QFont::NoAntialias);
+    if (face.pixelRatio != 1.0) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, qRound(font.pixelSize() * face.pixelRatio)));
+        else
+            font.setPointSizeF(font.pointSizeF() * face.pixelRatio);
+    }
     const QFontMetrics metrics(font);
     const QString text = QString::number(face.percent) + QLatin1Char('%');
     const int x = (inner.width() + 1 - metrics.horizontalAdvance(text)) / 2;
@@ -232,8 +245,11 @@ public:
 
     const QImage &picture()
     {
-        if (m_picture.isNull() || m_picture.size() != size())
-            m_picture = renderGauge(face(), size());
+        const qreal ratio = devicePixelRatioF();
+        if (m_picture.isNull() || m_size != size() || m_picture.devicePixelRatio() != ratio) {
+            m_size = size();
+            m_picture = renderGauge(face(ratio), m_size);
+        }
         return m_picture;
     }
 
@@ -260,9 +276,10 @@ protected:
     }
 
 private:
-    GaugeFace face() const
+    GaugeFace face(qreal ratio) const
     {
         GaugeFace f;
+        f.pixelRatio = ratio;
         f.kind = m_state.kind;
         f.percent = m_state.percent;
         f.foreColor = opaque(m_state.foreColor);
@@ -276,12 +293,16 @@ private:
 
     GaugeState m_state;
     QImage m_picture; // null while stale
+    QSize m_size; // the control's size it was drawn for
 };
 
-QRect gaugeInnerRect(QSize size, TGaugeBorderStyle border)
+int gaugeLineWidth(qreal pixelRatio) { return std::max(1, qRound(pixelRatio)); }
+
+QRect gaugeInnerRect(QSize deviceSize, TGaugeBorderStyle border, int lineWidth)
 {
-    const QRect whole(QPoint(0, 0), size);
-    return border == bsSingle ? whole.adjusted(1, 1, -1, -1) : whole;
+    const QRect whole(QPoint(0, 0), deviceSize);
+    return border == bsSingle ? whole.adjusted(lineWidth, lineWidth, -lineWidth, -lineWidth)
+                              : whole;
 }
 
 QPoint pieRimPoint(const QRect &inner, int percent)
@@ -295,14 +316,19 @@ QPoint pieRimPoint(const QRect &inner, int percent)
 
 QImage renderGauge(const GaugeFace &face, QSize size)
 {
-    if (size.isEmpty())
+    // The same rules at the device's resolution: crisp at any ratio, and at 1 the plain rules.
+    const QSize device(
+        qRound(size.width() * face.pixelRatio), qRound(size.height() * face.pixelRatio));
+    if (device.isEmpty())
         return {};
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(device, QImage::Format_RGB32);
     image.fill(Qt::black);
-    const QRect inner = gaugeInnerRect(size, face.border);
+    image.setDevicePixelRatio(face.pixelRatio);
+    const int lineWidth = gaugeLineWidth(face.pixelRatio);
+    const QRect inner = gaugeInnerRect(device, face.border, lineWidth);
     if (inner.isEmpty())
         return image;
-    PixelCanvas canvas(image, inner);
+    PixelCanvas canvas(image, inner, lineWidth);
 
     switch (face.kind) {
     case gkText:
@@ -324,7 +350,7 @@ QImage renderGauge(const GaugeFace &face, QSize size)
         break;
     }
     case gkPie:
-        drawPie(canvas, inner, face);
+        drawPie(canvas, inner, face, lineWidth);
         break;
     case gkNeedle:
         drawNeedle(canvas, inner, face);

@@ -21,12 +21,18 @@ struct GaugeFace
     TGaugeBorderStyle border = bsSingle;
     bool showText = true;
     QFont font;
+    qreal pixelRatio = 1.0; // device pixels to one of the window's pixels
 };
 
-// An RGB32 image of the given size; every pixel is set, none blended.
+// An RGB32 image of a control of the given size, drawn at the face's device pixel ratio and
+// carrying it; every pixel is set, none blended.
 QImage renderGauge(const GaugeFace &face, QSize size);
 
-QRect gaugeInnerRect(QSize size, TGaugeBorderStyle border);
+// Device pixels across one of the gauge's lines: its frame, the pie's outline and edges.
+int gaugeLineWidth(qreal pixelRatio);
+
+// In device pixels, for an image of that many device pixels.
+QRect gaugeInnerRect(QSize deviceSize, TGaugeBorderStyle border, int lineWidth = 1);
 
 // Where the pie's second edge meets the rim; the first edge runs to the top of the rim.
 QPoint pieRimPoint(const QRect &inner, int percent);

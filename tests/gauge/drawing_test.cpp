@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -340,3 +341,147 @@ TEST(GaugeText, TimeCountTextOnlyInvertsTheDisc)
 }
 
 } // namespace
+
+// --- at other device pixel ratios -------------------------------------------
+
+struct RatioBarCase
+{
+    double ratio;
+    int percent;
+    QSize device; // ManCount's 41 x 257 in device pixels
+    int ring; // device pixels across the frame
+    int rows; // of the bar, over the device's inner height
+};
+
+void PrintTo(const RatioBarCase &c, std::ostream *os)
+{
+    *os << c.ratio << "x " << c.percent << "%";
+}
+
+using RatioBarTest = testing::TestWithParam<RatioBarCase>;
+
+TEST_P(RatioBarTest, BarAndFrameFollowTheRulesInDevicePixels)
+{
+    const RatioBarCase &c = GetParam();
+    GaugeFace face = manCountFace(c.percent);
+    face.pixelRatio = c.ratio;
+    face.showText = false;
+    const QImage image = renderGauge(face, kManCountSize);
+    ASSERT_EQ(image.size(), c.device);
+    EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+    const int innerBottom = c.device.height() - c.ring - 1;
+    for (int y = 0; y < c.device.height(); ++y)
+        for (int x = 0; x < c.device.width(); ++x) {
+            const bool frame = x < c.ring || y < c.ring || x >= c.device.width() - c.ring
+                || y >= c.device.height() - c.ring;
+            const QRgb expected = frame ? kBlack : y > innerBottom - c.rows ? kBlue : kButtonFace;
+            ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+// The inner height is the device height less both rings; the bar takes the whole rows of
+// (inner height + 1) x p / 100, at most the inner height.
+INSTANTIATE_TEST_SUITE_P(Ratios, RatioBarTest,
+    testing::Values(RatioBarCase{1, 90, {41, 257}, 1, 230}, RatioBarCase{2, 100, {82, 514}, 2, 510},
+        RatioBarCase{2, 90, {82, 514}, 2, 459}, RatioBarCase{2, 10, {82, 514}, 2, 51},
+        RatioBarCase{1.5, 90, {62, 386}, 2, 344}, RatioBarCase{1.5, 10, {62, 386}, 2, 38},
+        RatioBarCase{1.25, 50, {51, 321}, 1, 160}));
+
+// A picture drawn at 1x and pixel-doubled is made of 2 x 2 blocks of one colour.
+bool madeOfBlocks(const QImage &image)
+{
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c
+                || image.pixel(x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
+std::set<QRgb> coloursOf(const QImage &image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+
+TEST(GaugeAtTwice, PieIsDrawnAtTheDevicesResolution)
+{
+    GaugeFace face = timeCountFace(30, true);
+    face.pixelRatio = 2;
+    const QImage image = renderGauge(face, kTimeCountSize);
+    ASSERT_EQ(image.size(), QSize(50, 50));
+    EXPECT_FALSE(madeOfBlocks(image)) << "the pie is the 1x one pixel-doubled";
+    // The rim point of 30% on a disc of 50 device pixels: 24.5 x (1 - cos a), 24.5 x (1 - sin a).
+    EXPECT_EQ(pieRimPoint(QRect(0, 0, 50, 50), 30), QPoint(48, 32));
+    GaugeFace bare = face;
+    bare.showText = false;
+    const QImage plain = renderGauge(bare, kTimeCountSize);
+    EXPECT_EQ(plain.pixel(48, 32), kRed);
+    EXPECT_EQ(plain.pixel(36, 18), kRed);
+    EXPECT_EQ(plain.pixel(32, 36), kBlue);
+    for (QPoint p : {QPoint(0, 0), QPoint(49, 0), QPoint(0, 49), QPoint(49, 49)})
+        EXPECT_EQ(plain.pixel(p), kWindow) << p.x() << "," << p.y();
+    // The outline is as wide as one of the window's pixels: two device pixels at the left edge.
+    EXPECT_EQ(plain.pixel(0, 25), kRed);
+    EXPECT_EQ(plain.pixel(1, 25), kRed);
+    EXPECT_EQ(plain.pixel(2, 25), kBlue);
+}
+
+struct RatioTextCase
+{
+    const char *name;
+    double ratio;
+    GaugeFace face;
+    QSize size;
+};
+
+using RatioTextTest = testing::TestWithParam<RatioTextCase>;
+
+// Pixels where the text changed the face.
+int litPixels(GaugeFace face, QSize size)
+{
+    const QImage image = renderGauge(face, size);
+    face.showText = false;
+    const QImage plain = renderGauge(face, size);
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != plain.pixel(x, y)) {
+                EXPECT_EQ(image.pixel(x, y), complementOf(plain.pixel(x, y))) << x << "," << y;
+                ++lit;
+            }
+    return lit;
+}
+
+// At every ratio only the face's own colours and their complements appear: nothing is blended,
+// and the text is drawn in a font as many times larger.
+TEST_P(RatioTextTest, TextIsCrispAndOnlyInvertsTheFace)
+{
+    const RatioTextCase &c = GetParam();
+    GaugeFace face = c.face;
+    const int litAtOne = litPixels(face, c.size);
+    face.pixelRatio = c.ratio;
+    const int lit = litPixels(face, c.size);
+    const double area = c.ratio * c.ratio;
+    EXPECT_GT(lit, litAtOne * area * 0.6);
+    EXPECT_LT(lit, litAtOne * area * 1.6);
+    if (c.ratio == 2) {
+        EXPECT_FALSE(madeOfBlocks(renderGauge(face, c.size))) << "the 1x text pixel-doubled";
+    }
+    face.showText = false;
+    EXPECT_LE(coloursOf(renderGauge(face, c.size)).size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, RatioTextTest,
+    testing::Values(RatioTextCase{"PercentAt2x", 2, percentFace(66, kYellow), kPercentSize},
+        RatioTextCase{"PercentAt1_5x", 1.5, percentFace(66, kYellow), kPercentSize},
+        RatioTextCase{"ManCountAt2x", 2, manCountFace(90), kManCountSize},
+        RatioTextCase{"ManCountAt1_5x", 1.5, manCountFace(90), kManCountSize},
+        RatioTextCase{"TimeCountAt2x", 2, timeCountFace(30, true), kTimeCountSize},
+        RatioTextCase{"TimeCountAt1_5x", 1.5, timeCountFace(30, true), kTimeCountSize}),
+    [](const testing::TestParamInfo<RatioTextCase> &info) { return info.param.name; });
