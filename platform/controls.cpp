@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -145,6 +145,42 @@ private:
 };
 
 namespace {
+
+// A picture keeps its own pixels at every device pixel ratio: scaled without smoothing, so a
+// drawing of a few flat colours keeps exactly those colours.
+class PictureWidget : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setPicture(const QImage &image)
+    {
+        m_image = image;
+        m_shown = QImage();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull())
+            return;
+        const qreal ratio = devicePixelRatioF();
+        if (m_shown.isNull() || m_shown.devicePixelRatio() != ratio) {
+            const QSize device(qRound(m_image.width() * ratio), qRound(m_image.height() * ratio));
+            m_shown = device == m_image.size()
+                ? m_image
+                : m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_shown.setDevicePixelRatio(ratio);
+        }
+        QPainter painter(this);
+        painter.drawImage(contentsRect().topLeft(), m_shown);
+    }
+
+private:
+    QImage m_image;
+    QImage m_shown; // m_image at the device's resolution
+};
 
 // The client area is the outer bounds less the frame, which is known only once the window
 // manager has framed the window.
@@ -376,10 +412,7 @@ MemoWidget *TMemo::memo() const { return static_cast<MemoWidget *>(m_widget); }
 
 void TImage::create(TControl &parent, int left, int top, int width, int height)
 {
-    auto *label = new QLabel(parent.widget());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setScaledContents(false);
-    attach(label, parent, left, top, width, height);
+    attach(new PictureWidget(parent.widget()), parent, left, top, width, height);
 }
 
 void TImage::loadPicture(const std::string &path)
@@ -394,7 +427,7 @@ void TImage::loadPicture(const std::string &path)
             throw EInOutError(IoCode::FileAccessDenied);
         throw Exception("Bitmap image is not valid");
     }
-    label()->setPixmap(QPixmap::fromImage(image));
+    static_cast<PictureWidget *>(label())->setPicture(image);
 }
 
 QLabel *TImage::label() const { return static_cast<QLabel *>(m_widget); }
