@@ -3,6 +3,7 @@
 #include "bench/alloc_count.h"
 #include "bench/bench_support.h"
 #include "platform/sysutils.h"
+#include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 
 #include <algorithm>
@@ -67,10 +68,11 @@ void BM_BeginDrawNearEnd(benchmark::State &state)
     TForm1 &form = benchForm();
     listFolder(words);
     const std::uint32_t seed = seedDrawingNearEnd(count);
-    random_testing::setTimeOfDay([seed] { return seed; });
-    for (auto _ : state)
-        form.startClick(nullptr);
-    random_testing::setTimeOfDay(nullptr);
+    {
+        ScriptedClock clock([seed] { return seed; });
+        for (auto _ : state)
+            form.startClick(nullptr);
+    }
     RandSeed(seed);
     state.counters["count_used"] = count;
     state.counters["line_drawn"] = Random(count) + 1;

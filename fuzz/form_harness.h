@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
+#include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 
 #include <array>
@@ -24,7 +25,7 @@ inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\
 struct FormHarness
 {
     TForm1 *form = nullptr;
-    std::vector<dialog_testing::ShownBox> boxes;
+    std::vector<SeenBox> boxes;
 };
 
 inline FormHarness &harness()
@@ -44,16 +45,16 @@ inline TForm1 &startForm()
     enterScratchFolder();
     writeBytes("dontopen.txt", kDefaultTable);
     // The same draw for the same input, whenever it runs.
-    random_testing::setTimeOfDay([] { return 4321u; });
+    static ScriptedClock clock([] { return 4321u; });
+    static ScriptedPerson person([](const SeenBox &box) {
+        harness().boxes.push_back(box);
+        return box.type == mtWarning ? mrYes : mrOk;
+    });
 
     FormHarness &h = harness();
     h.form = new TForm1;
     h.form->Timer1.setEnabled(false);
     h.form->Csound.setChecked(false);
-    dialog_testing::setScript([](const dialog_testing::ShownBox &box) {
-        harness().boxes.push_back(box);
-        return box.type == mtWarning ? mrYes : mrOk;
-    });
     return *h.form;
 }
 

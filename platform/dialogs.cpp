@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/qt_bridge.h"
+#include "platform/seams.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -12,9 +13,6 @@
 #include <utility>
 
 namespace {
-
-dialog_testing::Script script;
-int openBoxCount = 0;
 
 struct ButtonLook
 {
@@ -41,62 +39,76 @@ QWidget *boxParent()
     return mainWindowWidget();
 }
 
-class OpenBoxCount
+class ShownMessageBox final : public OpenBox
 {
 public:
-    OpenBoxCount() { ++openBoxCount; }
-    ~OpenBoxCount() { --openBoxCount; }
-    OpenBoxCount(const OpenBoxCount &) = delete;
-    OpenBoxCount &operator=(const OpenBoxCount &) = delete;
-};
-
-// Plays the person at the screen from inside the box's own nested loop.
-void answerByScript(QPointer<QMessageBox> box, const dialog_testing::ShownBox &shown,
-    const std::vector<std::pair<QPushButton *, TModalResult>> &buttons)
-{
-    const TModalResult answer = script(shown);
-    if (!box || !box->isVisible())
-        return;
-    for (const auto &[button, result] : buttons) {
-        if (result == answer) {
-            button->click();
-            return;
+    explicit ShownMessageBox(const BoxLook &look)
+        : m_box(new QMessageBox(boxParent()))
+        , m_shown{look.caption, look.text, look.type, {}}
+    {
+        m_box->setWindowTitle(toQString(look.caption));
+        m_box->setIcon(look.icon);
+        m_box->setTextFormat(Qt::PlainText);
+        m_box->setText(toQString(look.text));
+        for (const ButtonLook &b : look.buttons) {
+            m_buttons.emplace_back(m_box->addButton(QString::fromLatin1(b.text), b.role), b.result);
+            m_shown.buttons.emplace_back(b.text);
         }
+        m_box->setDefaultButton(m_buttons.front().first);
+        m_box->setEscapeButton(m_buttons.back().first);
     }
-    box->close();
-}
+    ~ShownMessageBox() { delete m_box; }
+    ShownMessageBox(const ShownMessageBox &) = delete;
+    ShownMessageBox &operator=(const ShownMessageBox &) = delete;
+
+    const ShownBox &shown() const override { return m_shown; }
+
+    void waitForAnswer() override
+    {
+        if (m_box)
+            m_box->exec();
+    }
+
+    void whenWaiting(std::function<void()> step) override
+    {
+        if (m_box)
+            QTimer::singleShot(0, m_box, std::move(step));
+    }
+
+    void press(TModalResult answer) override
+    {
+        if (!m_box || !m_box->isVisible())
+            return;
+        for (const auto &[button, result] : m_buttons) {
+            if (result == answer) {
+                button->click();
+                return;
+            }
+        }
+        m_box->close();
+    }
+
+    // mrNone when the box was closed without a button, or its parent went away while it was open.
+    TModalResult result() const
+    {
+        for (const auto &[button, result] : m_buttons) {
+            if (m_box && m_box->clickedButton() == button)
+                return result;
+        }
+        return mrNone;
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+    ShownBox m_shown;
+    std::vector<std::pair<QPushButton *, TModalResult>> m_buttons;
+};
 
 TModalResult runBox(const BoxLook &look)
 {
-    QPointer<QMessageBox> box = new QMessageBox(boxParent());
-    box->setWindowTitle(toQString(look.caption));
-    box->setIcon(look.icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(toQString(look.text));
-    std::vector<std::pair<QPushButton *, TModalResult>> buttons;
-    dialog_testing::ShownBox shown{look.caption, look.text, look.type, {}, 0};
-    for (const ButtonLook &b : look.buttons) {
-        buttons.emplace_back(box->addButton(QString::fromLatin1(b.text), b.role), b.result);
-        shown.buttons.emplace_back(b.text);
-    }
-    box->setDefaultButton(buttons.front().first);
-    box->setEscapeButton(buttons.back().first);
-
-    const OpenBoxCount counted;
-    shown.depth = openBoxCount;
-    if (script) {
-        QTimer::singleShot(0, box, [box, shown, buttons] { answerByScript(box, shown, buttons); });
-    }
-    box->exec();
-    if (!box)
-        return mrNone; // its parent went away while it was open
-    TModalResult result = mrNone;
-    for (const auto &[button, buttonResult] : buttons) {
-        if (box->clickedButton() == button)
-            result = buttonResult;
-    }
-    delete box;
-    return result;
+    ShownMessageBox box(look);
+    current<Person>().answer(box);
+    return box.result();
 }
 
 } // namespace
@@ -122,7 +134,3 @@ void showErrorReport(const Exception &error)
     runBox({Application::title(), error.message() + ".", mtError, QMessageBox::Critical,
         {{"OK", QMessageBox::AcceptRole, mrOk}}});
 }
-
-void dialog_testing::setScript(Script newScript) { script = std::move(newScript); }
-
-int dialog_testing::openBoxes() { return openBoxCount; }

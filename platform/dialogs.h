@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 class Exception;
 
@@ -16,19 +14,3 @@ TModalResult MessageDlg(const std::string &text, TMsgDlgType type);
 // The default error report: stop icon, one OK button, the application's title as caption,
 // and the message followed by a period.
 void showErrorReport(const Exception &error);
-
-namespace dialog_testing {
-struct ShownBox
-{
-    std::string caption;
-    std::string text;
-    TMsgDlgType type;
-    std::vector<std::string> buttons;
-    int depth; // 1 for a box opened from the message loop, 2 for one opened inside it, ...
-};
-// Stands in for the person at the screen: called inside each box's nested loop once it is
-// shown; its answer closes the box. mrNone closes it as the close box would.
-using Script = std::function<TModalResult(const ShownBox &box)>;
-void setScript(Script script);
-int openBoxes();
-} // namespace dialog_testing

@@ -1,6 +1,7 @@
 #include "platform/media_player.h"
 
 #include "platform/file_system.h"
+#include "platform/seams.h"
 #include "platform/sysutils.h"
 
 #include <QToolButton>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-int g_devicesOpened = 0;
 
 void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
@@ -77,6 +76,11 @@ constexpr unsigned kLatencyUs = 500000;
 constexpr sf_count_t kChunkFrames = 2048;
 
 } // namespace
+
+int SoundSystem::openPlayback(snd_pcm_t **pcm, const char *name, int mode)
+{
+    return snd_pcm_open(pcm, name, SND_PCM_STREAM_PLAYBACK, mode);
+}
 
 struct TMediaPlayer::Device
 {
@@ -169,8 +173,7 @@ void TMediaPlayer::open()
     device->kind = sampleKindOf(device->info);
 
     // Opened without blocking so that a busy device fails instead of waiting.
-    ++g_devicesOpened;
-    int err = snd_pcm_open(&device->pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int err = current<SoundSystem>().openPlayback(&device->pcm, "default", SND_PCM_NONBLOCK);
     if (err < 0) {
         device->pcm = nullptr;
         m_error = err;
@@ -239,5 +242,3 @@ void TMediaPlayer::play()
 void TMediaPlayer::close() { m_device.reset(); }
 
 bool TMediaPlayer::isOpen() const { return m_device != nullptr; }
-
-int mediaplayer_testing::devicesOpened() { return g_devicesOpened; }

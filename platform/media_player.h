@@ -37,7 +37,3 @@ private:
     bool m_wait = false;
     int m_error = 0;
 };
-
-namespace mediaplayer_testing {
-int devicesOpened(); // how many opens have reached the sound system since start
-}

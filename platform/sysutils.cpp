@@ -1,8 +1,9 @@
 #include "platform/sysutils.h"
 
+#include "platform/seams.h"
+
 #include <charconv>
 #include <ctime>
-#include <functional>
 #include <random>
 
 EInOutError::EInOutError(IoCode code)
@@ -113,35 +114,19 @@ std::string IntToStr(std::int32_t value)
     return std::string(digits, result.ptr);
 }
 
-namespace {
-std::function<std::uint32_t()> &timeOfDayOverride()
+std::uint32_t Clock::hundredthsSinceMidnight()
 {
-    static std::function<std::uint32_t()> source;
-    return source;
-}
-} // namespace
-
-void random_testing::setTimeOfDay(std::function<std::uint32_t()> hundredthsSinceMidnight)
-{
-    timeOfDayOverride() = std::move(hundredthsSinceMidnight);
-}
-
-void Randomize()
-{
-    if (timeOfDayOverride()) {
-        RandSeed(timeOfDayOverride()());
-        return;
-    }
-
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
     const auto hundredths = static_cast<std::uint32_t>(now.tv_nsec / 10'000'000);
-    RandSeed(
-        ((static_cast<std::uint32_t>(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 100
-        + hundredths);
+    return ((static_cast<std::uint32_t>(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec)
+        * 100
+        + hundredths;
 }
+
+void Randomize() { RandSeed(current<Clock>().hundredthsSinceMidnight()); }
 
 void RandSeed(std::uint32_t seed) { generator().seed(seed); }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 
 // The runtime's error classes. Handlers never catch them: the error report does.
@@ -74,8 +73,3 @@ std::string IntToStr(std::int32_t value);
 void Randomize(); // re-seeds from the time of day (hours, minutes, seconds, hundredths)
 void RandSeed(std::uint32_t seed);
 std::int32_t Random(std::int32_t range); // uniform in 0 .. range-1; 0 when range <= 0
-
-namespace random_testing {
-// Stands in for the clock that Randomize reads; nullptr restores the real one.
-void setTimeOfDay(std::function<std::uint32_t()> hundredthsSinceMidnight);
-} // namespace random_testing

@@ -77,7 +77,7 @@ TEST_F(ClockTest, EmptyWordIsWonByTheFirstGuess)
         SCOPED_TRACE(c.ticksInsideTheBox);
         writeFile("HANGMAN.txt", "1\r\n\r\n");
         boxes.clear();
-        whileOpen = [&](const dialog_testing::ShownBox &) { tick(c.ticksInsideTheBox); };
+        whileOpen = [&](const SeenBox &) { tick(c.ticksInsideTheBox); };
         form->state.playing = false;
         tick();
         begin();
@@ -96,7 +96,7 @@ TEST_F(ClockTest, WinningRound)
     guess('p');
     guess('e');
     std::string scoreInsideTheBox;
-    whileOpen = [&](const dialog_testing::ShownBox &box) {
+    whileOpen = [&](const SeenBox &box) {
         if (box.text != "You won!")
             return;
         EXPECT_FALSE(form->state.playing);
@@ -226,7 +226,7 @@ TEST_F(ClockTest, GiveUpBoxLetsTheRoundRunOn)
 {
     begin();
     press(form->butp);
-    whileOpen = [&](const dialog_testing::ShownBox &) { tick(12); };
+    whileOpen = [&](const SeenBox &) { tick(12); };
     answers = {mrNo};
     press(form->Button1);
     EXPECT_EQ(form->time.text(), "1");
@@ -258,7 +258,7 @@ TEST_F(ClockTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
     begin();
     std::filesystem::remove("dontopen.txt");
     int nestedTicks = 0;
-    whileOpen = [&](const dialog_testing::ShownBox &) {
+    whileOpen = [&](const SeenBox &) {
         tick(10);
         nestedTicks += 10;
         writeFile("dontopen.txt", kDefaultTable);
@@ -267,7 +267,7 @@ TEST_F(ClockTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
     tick(20);
     EXPECT_EQ(nestedTicks, 10);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"File not found."});
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
     EXPECT_EQ(form->toptime.text(), "500");
     EXPECT_EQ(form->state.ticks, 31);
 }

@@ -16,19 +16,20 @@ protected:
                 std::filesystem::copy_file(file.path(), file.path().filename());
         }
         form->Csound.setChecked(true);
-        whileOpen = [this](const dialog_testing::ShownBox &box) {
+        whileOpen = [this](const SeenBox &box) {
             heard.push_back(box.text + " after " + form->MediaPlayer1.fileName());
         };
     }
 
-    int cuesSince(int before) const { return mediaplayer_testing::devicesOpened() - before; }
+    int cuesSince(int before) const { return sound.devicesOpened() - before; }
 
+    CountingSoundSystem sound;
     std::vector<std::string> heard;
 };
 
 TEST_F(CueTest, BeginPlaysTheStartCue)
 {
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
     begin();
     EXPECT_EQ(cuesSince(before), 1);
     EXPECT_EQ(form->MediaPlayer1.fileName(), "ustart.wav");
@@ -39,11 +40,11 @@ TEST_F(CueTest, HitAndMiss)
 {
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
-    int before = mediaplayer_testing::devicesOpened();
+    int before = sound.devicesOpened();
     guess('a');
     EXPECT_EQ(cuesSince(before), 1);
     EXPECT_EQ(form->MediaPlayer1.fileName(), "Uexcl.wav");
-    before = mediaplayer_testing::devicesOpened();
+    before = sound.devicesOpened();
     guess('z');
     EXPECT_EQ(cuesSince(before), 1);
     EXPECT_EQ(form->MediaPlayer1.fileName(), "Uerror.wav");
@@ -54,7 +55,7 @@ TEST_F(CueTest, MissThatLeavesOneGuessAlertsAfterTheMissCue)
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
     form->Gleft.setText("2");
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
     guess('z');
     EXPECT_EQ(cuesSince(before), 2);
     EXPECT_EQ(form->MediaPlayer1.fileName(), "1alert.wav");
@@ -66,7 +67,7 @@ TEST_F(CueTest, LossCueComesBeforeTheLossBox)
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
     form->Gleft.setText("1");
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
     guess('z');
     EXPECT_EQ(heard, std::vector<std::string>{"You lost! The word was ab after exorcism.wav"});
     EXPECT_EQ(cuesSince(before), 2);
@@ -78,7 +79,7 @@ TEST_F(CueTest, WinWithRecordsOrdersCuesAndBoxes)
     writeFile("HANGMAN.txt", "1\r\na\r\n");
     form->Winrow.setText("1");
     begin();
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
     guess('a');
     EXPECT_EQ(heard,
         (std::vector<std::string>{"You won! after rescue.wav",
@@ -100,7 +101,7 @@ TEST_F(CueTest, SoundOffOpensNoDeviceEvenWithoutCueFiles)
     writeFile("dontopen.txt", kDefaultTable);
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     form->Csound.setChecked(false);
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
     begin();
     guess('z');
     guess('a');
@@ -119,7 +120,7 @@ TEST_F(CueTest, UntickingSoundSilencesTheNextCue)
 {
     writeFile("HANGMAN.txt", "1\r\nabc\r\n");
     begin();
-    int before = mediaplayer_testing::devicesOpened();
+    int before = sound.devicesOpened();
     form->Csound.setChecked(false);
     guess('a');
     EXPECT_EQ(cuesSince(before), 0);

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "tests/support/stand_ins.h"
 #include "tests/support/test_support.h"
 #include "ui/form1.h"
 
@@ -34,25 +35,9 @@ protected:
         form = std::make_unique<TForm1>();
         form->Timer1.setEnabled(false);
         form->Csound.setChecked(false);
-        dialog_testing::setScript([this](const dialog_testing::ShownBox &box) {
-            boxes.push_back(box);
-            if (whileOpen)
-                whileOpen(box);
-            if (box.type != mtWarning)
-                return mrOk;
-            if (answers.empty())
-                return mrNo;
-            TModalResult answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
 
-    void TearDown() override
-    {
-        dialog_testing::setScript(nullptr);
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
 
     void tick(int count = 1)
     {
@@ -107,7 +92,19 @@ protected:
 
     ScratchDir dir;
     std::unique_ptr<TForm1> form;
-    std::vector<dialog_testing::ShownBox> boxes;
+    std::vector<SeenBox> boxes;
     std::deque<TModalResult> answers;
-    std::function<void(const dialog_testing::ShownBox &)> whileOpen;
+    std::function<void(const SeenBox &)> whileOpen;
+    ScriptedPerson person{[this](const SeenBox &box) {
+        boxes.push_back(box);
+        if (whileOpen)
+            whileOpen(box);
+        if (box.type != mtWarning)
+            return mrOk;
+        if (answers.empty())
+            return mrNo;
+        TModalResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }};
 };

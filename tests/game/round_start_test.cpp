@@ -176,7 +176,7 @@ TEST_F(GameTest, DrawIsUniformOverTheList)
     writeFile("HANGMAN.txt", "3\r\napple\r\nbanana\r\ncherry\r\n");
     // Each Begin seeds from the time of day; let a hundredth of a second pass between them.
     int hundredths = 0;
-    random_testing::setTimeOfDay([&] { return static_cast<std::uint32_t>(hundredths += 1); });
+    ScriptedClock clock([&] { return static_cast<std::uint32_t>(hundredths += 1); });
     std::map<std::string, int> seen;
     for (int round = 0; round < 300; ++round) {
         form->state.playing = false;
@@ -187,7 +187,6 @@ TEST_F(GameTest, DrawIsUniformOverTheList)
     ASSERT_EQ(seen.size(), 3u);
     for (const auto &[word, count] : seen)
         EXPECT_TRUE(count > 60 && count < 140) << word << " drawn " << count << " times";
-    random_testing::setTimeOfDay(nullptr);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST_F(EditTest, SelectionShowsOnlyInTheFocusedBox)
     edit.setText("LETTERGRIM");
     showAndActivate(form);
     ASSERT_TRUE(lineEdit(edit)->hasSelectedText());
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         pumpEvents(50); // the box takes over activation
         EXPECT_NE(QApplication::activeWindow(), form.widget());
         EXPECT_FALSE(lineEdit(edit)->hasSelectedText());
@@ -271,7 +271,7 @@ TEST(Controls, WindowUnderAModalBoxTakesNoClicks)
     button.OnClick = [&](TObject *) { ++clicks; };
     edit.OnDblClick = [&](TObject *) { ++doubles; };
     showAndActivate(form);
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         click(button);
         doubleClick(edit);
         return mrOk;

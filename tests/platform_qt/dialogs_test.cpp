@@ -37,6 +37,15 @@ LiveBox readOpenBox()
     return live;
 }
 
+// Counted on the screen, not by the stand-in that answers them.
+int visibleBoxes()
+{
+    int visible = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        visible += qobject_cast<QMessageBox *>(window) && window->isVisible();
+    return visible;
+}
+
 void sendToOpenBox(int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -65,7 +74,7 @@ TEST_P(MessageDlgTest, ShowsItsKindAndMapsTheAnswer)
     TestForm form;
     form.showWindow();
     LiveBox live;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         live = readOpenBox();
         return c.answer;
     });
@@ -82,7 +91,7 @@ TEST_P(MessageDlgTest, ShowsItsKindAndMapsTheAnswer)
     QStringList buttons = live.buttons;
     buttons.sort();
     EXPECT_EQ(buttons, c.buttons);
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(visibleBoxes(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MessageDlgTest,
@@ -98,7 +107,7 @@ TEST(MessageDlg, EscapeNeverAnswersYes)
 {
     TestForm form;
     form.showWindow();
-    ScriptedBoxes boxes([](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([](const SeenBox &) {
         sendToOpenBox(Qt::Key_Escape);
         return mrYes; // too late: the box is closed already
     });
@@ -109,7 +118,7 @@ TEST(MessageDlg, EnterAnswersTheFirstButton)
 {
     TestForm form;
     form.showWindow();
-    ScriptedBoxes boxes([](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([](const SeenBox &) {
         sendToOpenBox(Qt::Key_Return);
         return mrNo;
     });
@@ -119,7 +128,7 @@ TEST(MessageDlg, EnterAnswersTheFirstButton)
 TEST(MessageDlg, TextIsPlainWindows1252)
 {
     LiveBox live;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         live = readOpenBox();
         return mrOk;
     });
@@ -132,8 +141,8 @@ TEST(MessageDlg, TextIsPlainWindows1252)
 TEST(MessageDlg, BoxesOpenedInsideABoxNest)
 {
     std::vector<int> openInside;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &box) {
-        openInside.push_back(dialog_testing::openBoxes());
+    ScriptedBoxes boxes([&](const SeenBox &box) {
+        openInside.push_back(visibleBoxes());
         if (box.depth < 3)
             MessageDlg("inner", mtInformation);
         return mrOk;
@@ -144,7 +153,7 @@ TEST(MessageDlg, BoxesOpenedInsideABoxNest)
     EXPECT_EQ(boxes.shown[1].depth, 2);
     EXPECT_EQ(boxes.shown[2].depth, 3);
     EXPECT_EQ(openInside, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(visibleBoxes(), 0);
 }
 
 TEST(ErrorReport, StopIconTitleCaptionAndAPeriodAlwaysAppended)
@@ -161,7 +170,7 @@ TEST(ErrorReport, StopIconTitleCaptionAndAPeriodAlwaysAppended)
     };
     for (const Case &c : cases) {
         LiveBox live;
-        ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+        ScriptedBoxes boxes([&](const SeenBox &) {
             live = readOpenBox();
             return mrOk;
         });
@@ -179,7 +188,7 @@ TEST(ErrorReport, StopIconTitleCaptionAndAPeriodAlwaysAppended)
 
 TEST(Dispatch, ReportsOurErrorsAndLetsOthersThrough)
 {
-    ScriptedBoxes boxes([](const dialog_testing::ShownBox &) { return mrOk; });
+    ScriptedBoxes boxes([](const SeenBox &) { return mrOk; });
     bool after = false;
     dispatch([&] {
         throw EInOutError(IoCode::FileNotFound);

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "tests/support/stand_ins.h"
 
 #include <vector>
 
@@ -16,16 +17,21 @@ public:
 class ScriptedBoxes
 {
 public:
-    explicit ScriptedBoxes(dialog_testing::Script answer = {})
+    explicit ScriptedBoxes(BoxScript answer = {})
+        : m_answer(std::move(answer))
     {
-        dialog_testing::setScript([this, answer](const dialog_testing::ShownBox &box) {
-            shown.push_back(box);
-            return answer ? answer(box) : mrNone;
-        });
     }
-    ~ScriptedBoxes() { dialog_testing::setScript({}); }
     ScriptedBoxes(const ScriptedBoxes &) = delete;
     ScriptedBoxes &operator=(const ScriptedBoxes &) = delete;
 
-    std::vector<dialog_testing::ShownBox> shown;
+    int openBoxes() const { return m_person.openBoxes(); }
+
+    std::vector<SeenBox> shown;
+
+private:
+    BoxScript m_answer;
+    ScriptedPerson m_person{[this](const SeenBox &box) {
+        shown.push_back(box);
+        return m_answer ? m_answer(box) : mrNone;
+    }};
 };

@@ -23,7 +23,7 @@ protected:
 TEST_F(TimerTest, TicksArriveInsideABoxItsOwnHandlerOpened)
 {
     int ticksInsideBox = 0;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         const int before = ticks;
         pumpEvents(1000);
         ticksInsideBox = ticks - before;
@@ -76,11 +76,11 @@ TEST_F(TimerTest, ARecurringErrorOpensOneReportAtATime)
     std::string failure = "'x' is not a valid integer value";
     bool failing = true;
     int ticksInsideReport = 0;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &box) {
         const int before = ticks;
         pumpEvents(600);
         ticksInsideReport = ticks - before;
-        EXPECT_EQ(dialog_testing::openBoxes(), 1);
+        EXPECT_EQ(box.depth, 1);
         return mrOk;
     });
     timer.OnTimer = [&](TObject *) {
@@ -116,7 +116,7 @@ TEST_F(TimerTest, NoSecondReportOpensOverTheFirst)
 {
     std::string failure = "'x' is not a valid integer value";
     bool failing = true;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &box) {
+    ScriptedBoxes boxes([&](const SeenBox &box) {
         if (boxes.shown.size() == 1) {
             failing = false;
             timer.deliverTick();
@@ -142,7 +142,7 @@ TEST_F(TimerTest, NoSecondReportOpensOverTheFirst)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, "'x' is not a valid integer value.");
     EXPECT_EQ(boxes.shown[1].text, "File not found.");
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(boxes.openBoxes(), 0);
 }
 
 // A save and the tick under its report that fail alike: one box, and the ticks after it too
@@ -150,7 +150,7 @@ TEST_F(TimerTest, NoSecondReportOpensOverTheFirst)
 TEST_F(TimerTest, AFailureShownForAClickIsNotShownAgainForATick)
 {
     bool failing = true;
-    ScriptedBoxes boxes([&](const dialog_testing::ShownBox &) {
+    ScriptedBoxes boxes([&](const SeenBox &) {
         timer.deliverTick();
         return mrOk;
     });
@@ -178,7 +178,7 @@ TEST_F(TimerTest, AFailureShownForAClickIsNotShownAgainForATick)
 
 TEST_F(TimerTest, ErrorsOfClicksAreAlwaysShown)
 {
-    ScriptedBoxes boxes([](const dialog_testing::ShownBox &) { return mrOk; });
+    ScriptedBoxes boxes([](const SeenBox &) { return mrOk; });
     TButton button;
     button.create(form, 10, 10, 80, 30, "Begin");
     button.OnClick = [](TObject *) { throw EInOutError(IoCode::FileNotFound); };

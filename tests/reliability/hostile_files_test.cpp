@@ -28,7 +28,7 @@ protected:
     {
         ReliabilityTest::SetUp();
         std::filesystem::copy_file(sourcePath("data/ustart.wav"), "ustart.wav");
-        whileOpen = [this](const dialog_testing::ShownBox &box) {
+        whileOpen = [this](const SeenBox &box) {
             EXPECT_EQ(box.depth, 1) << box.text;
             tick(3);
         };
@@ -62,7 +62,7 @@ TEST_P(HostileFileTest, IsOneErrorReportAndNoHang)
     }
     tick(10);
     EXPECT_EQ(errorReports(), std::vector<std::string>{h.report});
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFileTest,

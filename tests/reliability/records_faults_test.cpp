@@ -156,7 +156,7 @@ protected:
         begin();
         tick();
         // Ticks also arrive inside each report while it is open.
-        whileOpen = [this](const dialog_testing::ShownBox &box) {
+        whileOpen = [this](const SeenBox &box) {
             for (int i = 0; box.type == mtError && i < 5; ++i, ++nestedTicks)
                 tick();
         };
@@ -172,7 +172,7 @@ TEST_F(RecordsChangedDuringARoundTest, DeletedFileIsReportedOnceAndTheRoundResum
     tick(50);
     EXPECT_EQ(errorReports(), std::vector<std::string>{"File not found."});
     EXPECT_EQ(nestedTicks, 5) << "each report had ticks delivered inside it";
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
     // The reload failed before the guess could be evaluated: it waits.
     EXPECT_EQ(form->Lleft.text(), "26");
     EXPECT_EQ(board(), "?????       ");

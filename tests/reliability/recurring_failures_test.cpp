@@ -32,7 +32,7 @@ protected:
         writeFile("HANGMAN.txt", "1\r\napple\r\n");
         begin();
         tick();
-        whileOpen = [this](const dialog_testing::ShownBox &box) {
+        whileOpen = [this](const SeenBox &box) {
             if (box.type != mtError)
                 return;
             ++reportsOpen;
@@ -116,7 +116,7 @@ TEST_P(RecurringFailureTest, OneReportAtATimeAndRecoveryOnceMended)
     }
 
     EXPECT_EQ(maxReportsOpen, 1);
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
     const std::vector<std::string> reports = errorReports();
     switch (cause) {
     case Cause::TextInLettersLeft:
@@ -178,7 +178,7 @@ TEST_P(RecurringFailureTest, OneReportAtATimeAndRecoveryOnceMended)
     tick(10);
     EXPECT_TRUE(errorReports().empty()) << errorReports().front();
     EXPECT_TRUE(form->state.playing);
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RecurringFailureTest,
@@ -197,13 +197,13 @@ TEST_F(ReliabilityTest, AVanishedGameFolderIsReportedOnce)
     writeFile("HANGMAN.txt", "1\r\napple\r\n");
     writeFile("dontopen.txt", kUnbeatableTable);
     form->toptimename.setColor(clRed);
-    whileOpen = [this](const dialog_testing::ShownBox &) { tick(3); };
+    whileOpen = [this](const SeenBox &) { tick(3); };
     std::filesystem::remove_all(std::filesystem::current_path());
 
     begin();
     tick(20);
     EXPECT_EQ(errorReports(), std::vector<std::string>{"File not found."});
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
 }
 
 // A failure that happens once, in a tick inside another failure's report, is told after it.
@@ -214,7 +214,7 @@ TEST_F(ReliabilityTest, AOneOffFailureUnderAReportIsToldWhenItCloses)
     tick();
     std::filesystem::remove("dontopen.txt");
     press(letter('p'));
-    whileOpen = [this](const dialog_testing::ShownBox &box) {
+    whileOpen = [this](const SeenBox &box) {
         EXPECT_EQ(box.depth, 1) << box.text;
         if (boxes.size() != 1)
             return;
@@ -229,7 +229,7 @@ TEST_F(ReliabilityTest, AOneOffFailureUnderAReportIsToldWhenItCloses)
     EXPECT_EQ(errorReports(),
         (std::vector<std::string>{"File not found.", "'abc' is not a valid integer value."}));
     EXPECT_EQ(board(), "?pp??       ");
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
 }
 
 } // namespace

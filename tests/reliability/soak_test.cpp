@@ -26,18 +26,11 @@ protected:
     {
         ReliabilityTest::SetUp();
         writeFile("HANGMAN.txt", "5\r\na\r\nbe\r\nzz\r\nmoo\r\nquiz\r\n");
-        random_testing::setTimeOfDay([this] { return ++clock; });
-    }
-
-    void TearDown() override
-    {
-        random_testing::setTimeOfDay(nullptr);
-        ReliabilityTest::TearDown();
     }
 
     void checkSane()
     {
-        ASSERT_EQ(dialog_testing::openBoxes(), 0);
+        ASSERT_EQ(person.openBoxes(), 0);
         ASSERT_GE(StrToInt(form->time.text()), 0);
         ASSERT_GE(StrToInt(form->Gleft.text()), 0);
         ASSERT_GE(StrToInt(form->toptime.text()), 0);
@@ -95,7 +88,8 @@ protected:
         boxes.clear();
     }
 
-    std::uint32_t clock = 0;
+    std::uint32_t hundredths = 0;
+    ScriptedClock clock{[this] { return ++hundredths; }};
     std::mt19937 random{20240611};
     int wins = 0, losses = 0, giveUps = 0, records = 0;
 };

@@ -2,6 +2,7 @@
 #include "platform/sysutils.h"
 #include "sound/cues.h"
 #include "tests/sound/sound_support.h"
+#include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 
 #include <algorithm>
@@ -21,11 +22,7 @@ protected:
         form->Timer1.setEnabled(false);
     }
 
-    void TearDown() override
-    {
-        dialog_testing::setScript(nullptr);
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
 
     static void copyCue(const std::string &name)
     {
@@ -33,6 +30,7 @@ protected:
     }
 
     ScratchDir scratch;
+    CountingSoundSystem sound;
     std::unique_ptr<TForm1> form;
 };
 
@@ -44,12 +42,12 @@ TEST_P(DplayerCueTest, PlaysTheWholeCueOnceOnItsOwnDevice)
 {
     const std::string cue = GetParam();
     copyCue(cue);
-    const int opened = mediaplayer_testing::devicesOpened();
+    const int opened = sound.devicesOpened();
 
     form->dplayer(cue);
 
     EXPECT_FALSE(form->MediaPlayer1.isOpen());
-    EXPECT_EQ(mediaplayer_testing::devicesOpened() - opened, 1);
+    EXPECT_EQ(sound.devicesOpened() - opened, 1);
     const std::vector<std::string> outputs = deviceOutputs();
     ASSERT_EQ(outputs.size(), 1u);
     EXPECT_TRUE(outputs[0] == decodedSamples(cue, Samples::S16)) << cue;
@@ -105,8 +103,8 @@ TEST_F(DplayerTest, AMissingCueFailsAfterClosingAndTheNextCueTriesAgain)
 
 TEST_F(DplayerTest, TheErrorReportShowsThePlayersTextWithOnePeriod)
 {
-    std::vector<dialog_testing::ShownBox> boxes;
-    dialog_testing::setScript([&](const dialog_testing::ShownBox &box) {
+    std::vector<SeenBox> boxes;
+    ScriptedPerson person([&](const SeenBox &box) {
         boxes.push_back(box);
         return mrOk;
     });

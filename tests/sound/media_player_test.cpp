@@ -2,6 +2,7 @@
 #include "platform/sysutils.h"
 #include "tests/sound/sound_support.h"
 #include "tests/support/special_files.h"
+#include "tests/support/stand_ins.h"
 #include "tests/support/watchdog.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
     void SetUp() override { useAlsaConfig("alsa-file.conf"); }
 
     ScratchDir scratch;
+    CountingSoundSystem sound;
     TMediaPlayer player;
 };
 
@@ -71,13 +73,13 @@ TEST_F(MediaPlayerTest, EachCueOpensItsOwnDeviceAndPlaysOnce)
 {
     soxConvert(sourcePath("data/Uexcl.wav"), "", "one.wav");
     soxConvert(sourcePath("data/Uerror.wav"), "", "two.wav");
-    const int before = mediaplayer_testing::devicesOpened();
+    const int before = sound.devicesOpened();
 
     playCue(player, "one.wav");
     playCue(player, "one.wav");
     playCue(player, "two.wav");
 
-    EXPECT_EQ(mediaplayer_testing::devicesOpened() - before, 3);
+    EXPECT_EQ(sound.devicesOpened() - before, 3);
     const std::vector<std::string> outputs = deviceOutputs();
     ASSERT_EQ(outputs.size(), 3u);
     EXPECT_TRUE(outputs[0] == decodedSamples("one.wav", Samples::S16));
@@ -162,7 +164,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
     b.arrange();
     player.setFileName("cue.wav");
     const int descriptors = openDescriptors();
-    const int opened = mediaplayer_testing::devicesOpened();
+    const int opened = sound.devicesOpened();
 
     StderrCapture stderrText;
     try {
@@ -178,7 +180,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
     EXPECT_EQ(stderrText.text(), "") << "the sound libraries stay quiet";
     EXPECT_FALSE(player.isOpen());
     EXPECT_EQ(openDescriptors(), descriptors);
-    EXPECT_LE(mediaplayer_testing::devicesOpened() - opened, 1);
+    EXPECT_LE(sound.devicesOpened() - opened, 1);
     player.close();
 
     useAlsaConfig("alsa-file.conf");

@@ -4,7 +4,7 @@
 // way the desktop delivers them: a click goes to whatever widget lies under the point, hidden
 // and disabled controls get nothing, and a window under a modal box takes no input. A window
 // not shown yet is shown and activated first. An event whose handler opens a modal box
-// returns only once that box is closed (by dialog_testing's script).
+// returns only once that box is closed (by the stand-in for the person, tests/support/stand_ins.h).
 
 #include "platform/controls.h"
 

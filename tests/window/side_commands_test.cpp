@@ -154,7 +154,7 @@ TEST_F(ShownWindowTest, HelpNamesTheHelpFileInAnInformationBox)
     EXPECT_EQ(boxes[0].text, "If you need help then read help.txt");
     EXPECT_EQ(boxes[0].type, mtInformation);
     EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"&OK"});
-    EXPECT_EQ(dialog_testing::openBoxes(), 0);
+    EXPECT_EQ(person.openBoxes(), 0);
     EXPECT_FALSE(form->About.isVisible());
     EXPECT_FALSE(form->answer.isVisible());
 }

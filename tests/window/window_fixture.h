@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "tests/support/stand_ins.h"
 #include "tests/support/test_support.h"
 #include "ui/form1.h"
 
@@ -47,15 +48,10 @@ protected:
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->Timer1.setEnabled(false);
-        dialog_testing::setScript([this](const dialog_testing::ShownBox &box) {
-            boxes.push_back(box);
-            return box.type == mtWarning ? mrNo : mrOk;
-        });
     }
 
     void TearDown() override
     {
-        dialog_testing::setScript(nullptr);
         Form1 = nullptr;
         form.reset();
     }
@@ -93,5 +89,9 @@ protected:
 
     ScratchDir dir;
     std::unique_ptr<TForm1> form;
-    std::vector<dialog_testing::ShownBox> boxes;
+    std::vector<SeenBox> boxes;
+    ScriptedPerson person{[this](const SeenBox &box) {
+        boxes.push_back(box);
+        return box.type == mtWarning ? mrNo : mrOk;
+    }};
 };
