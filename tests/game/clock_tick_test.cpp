@@ -217,8 +217,9 @@ TEST_F(ClockTest, GiveUp)
         EXPECT_EQ(form->Gleft.text(), c.givesUp ? "10" : c.inRound ? "9" : "10");
         EXPECT_EQ(form->Winrow.text(), "2");
         EXPECT_EQ(form->outof.text(), "4");
-        if (c.inRound)
+        if (c.inRound) {
             EXPECT_TRUE(form->man1.isVisible());
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST_P(RecurringFailureTest, OneReportAtATimeAndRecoveryOnceMended)
         EXPECT_EQ(reports, std::vector<std::string>(beginsTried, "File not found."));
         break;
     }
-    if (cause != Cause::MissingWordList && cause != Cause::MissingCue)
+    if (cause != Cause::MissingWordList && cause != Cause::MissingCue) {
         EXPECT_EQ(form->state.guess, "p") << "the guess waits for the cause to be mended";
+    }
 
     boxes.clear();
     switch (cause) {

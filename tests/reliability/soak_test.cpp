@@ -125,8 +125,9 @@ TEST_F(SoakTest, TenThousandRoundsThenALongRoundLeaveNoTraceAndNoGrowth)
     begin();
     for (int t = 1; t <= kLongRoundTicks; ++t) {
         tick();
-        if (t % 1000 == 0)
+        if (t % 1000 == 0) {
             ASSERT_EQ(form->time.text(), std::to_string(t / 10));
+        }
     }
     EXPECT_EQ(form->state.ticks, kLongRoundTicks);
     const std::string word = form->answer.text();

@@ -38,8 +38,9 @@ TEST_F(ShownWindowTest, TabVisitsEveryShownControlAndSelectsEachBox)
         QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         visited.push_back(nameOf(focus));
-        if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
             EXPECT_EQ(edit->selectedText(), edit->text()) << nameOf(focus);
+        }
     }
     EXPECT_EQ(visited, expected);
     QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
