@@ -29,7 +29,7 @@ void Application::initialize(int &argc, char **argv)
 {
     app = new QApplication(argc, argv);
     // One look on every desktop; the colours stay the desktop's.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(true);
     programTitle = applicationTitleFor(programPath(argc > 0 ? argv[0] : nullptr));
 }

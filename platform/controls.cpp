@@ -379,7 +379,10 @@ void TButton::create(
     attach(button, parent, left, top, width, height);
 }
 
-std::string TButton::caption() const { return fromQString(button()->text().replace("&&", "&")); }
+std::string TButton::caption() const
+{
+    return fromQString(button()->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
 
 QPushButton *TButton::button() const { return static_cast<QPushButton *>(m_widget); }
 

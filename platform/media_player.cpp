@@ -142,7 +142,7 @@ TMediaPlayer::~TMediaPlayer() = default;
 void TMediaPlayer::create(TControl &parent, int left, int top, int width, int height)
 {
     auto *button = new QToolButton;
-    button->setText("Play");
+    button->setText(QStringLiteral("Play"));
     attach(button, parent, left, top, width, height);
     button->hide();
 }
