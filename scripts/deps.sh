@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libasound2-dev libasound2-plugins libsndfile1-dev alsa-utils
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     fonts-comic-neue fonts-dejavu-core
     xvfb xdotool x11-utils imagemagick time valgrind
     sox wamerican wamerican-small scowl python3 librsvg2-bin
