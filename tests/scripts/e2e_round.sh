@@ -156,6 +156,12 @@ pixel_at()
     import -window root -crop "1x1+$((win_x + $1))+$((win_y + $2))" -depth 8 rgb:- |
         od -An -tu1 | xargs
 }
+# The distinct colours of a region, one "r g b" line each.
+region_colours()
+{
+    import -window root -crop "${3}x${4}+$((win_x + $1))+$((win_y + $2))" -depth 8 rgb:- |
+        od -An -v -tu1 | xargs -n 3 | sort -u
+}
 is_red()
 {
     local r g b
@@ -180,7 +186,10 @@ click_begin() { click_at 168 200; }
 click_give_up() { click_at 280 232; }
 
 begin_shown() { region_equals "${begin_patch[@]}" "$begin_look"; }
-begin_hidden() { ! begin_shown; }
+# Begin held down looks unlike Begin too, and a button repaints on the press while its click
+# handler runs only on the release: hidden means the patch shows the bare window, all of it
+# the colour under the parked pointer.
+begin_hidden() { [ "$(region_colours "${begin_patch[@]}")" = "$(pixel_at 540 370)" ]; }
 wait_for_begin()
 {
     park_pointer
@@ -216,7 +225,17 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STY
 
 # --- the display and the game -----------------------------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
+# Only clients holding this cookie get in, so nothing else on the machine that reads the same
+# DISPLAY (a stale DISPLAY=:0, say) can draw on this server or click into the game. The entry
+# names no display, as the number is known only once Xvfb has picked it.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+{
+    printf '\377\377\000\000\000\000\000\022MIT-MAGIC-COOKIE-1\000\020'
+    printf '%b' "$(sed 's/../\\x&/g' <<<"$cookie")"
+} >xauthority
+export XAUTHORITY=$scratch/xauthority
+
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
 xvfb_pid=$!
 display_written() { [ "$(wc -l <display)" -ge 1 ]; }
 poll "Xvfb to pick a display" display_written
@@ -224,6 +243,7 @@ display_number=$(head -n 1 display)
 export DISPLAY=:$display_number
 xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 poll "Xvfb to answer" xdpyinfo_ok
+! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
 "$binary" >game.log 2>&1 &
