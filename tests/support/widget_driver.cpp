@@ -4,30 +4,23 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QStyleHints>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
-
-// Qt's own entry points for synthetic window-system input (QtTest uses them too).
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
-    Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods,
-    int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-    const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
-int eventTime = 1000;
+constexpr int kWaitMs = 10000;
 
-void waitUntil(const std::function<bool()> &done)
+// A wait that runs out fails the test: what follows would act on the wrong window.
+void waitUntil(const std::function<bool()> &done, const char *what)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!done() && !QTest::qWaitFor(done, kWaitMs))
+        ADD_FAILURE() << "gave up after " << kWaitMs / 1000 << " s waiting until " << what;
 }
 
 QWindow *windowOf(QWidget *widget)
@@ -36,7 +29,7 @@ QWindow *windowOf(QWidget *widget)
     if (!top->isVisible()) {
         top->show();
         top->activateWindow();
-        waitUntil([top] { return QApplication::activeWindow() == top; });
+        waitUntil([top] { return QApplication::activeWindow() == top; }, "the window is active");
     }
     if (!top->windowHandle())
         throw std::logic_error("the control's window has no native window");
@@ -46,26 +39,23 @@ QWindow *windowOf(QWidget *widget)
 // A point of the widget in the coordinates of its top-level window.
 QPoint windowPoint(QWidget *widget, QPoint local) { return widget->mapTo(widget->window(), local); }
 
+// QTest moves its event clock past the double-click interval after each click, so separate
+// clicks never pair up.
 void sendClicks(QWindow *window, QPoint point, int count)
 {
-    const QPointF local(point);
-    const QPointF global(window->mapToGlobal(point));
-    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
-        Qt::NoModifier, ++eventTime);
-    for (int i = 0; i < count; ++i) {
-        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
-            QEvent::MouseButtonPress, Qt::NoModifier, ++eventTime);
-        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
-            QEvent::MouseButtonRelease, Qt::NoModifier, ++eventTime);
-    }
-    // Keeps the next click from pairing with this one into a double click.
-    eventTime += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    // QTest takes a null point for the window's centre.
+    if (point.isNull())
+        throw std::logic_error("a click at the window's top-left pixel cannot be sent");
+    QTest::mouseMove(window, point);
+    if (count == 2)
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, point);
+    else
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 void sendKey(QWindow *window, int key, Qt::KeyboardModifiers modifiers, const QString &text)
 {
-    qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
-    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key(key), text, modifiers);
 }
 
 int keyFor(QChar c)
@@ -95,7 +85,7 @@ void showAndActivate(TForm &form)
     top->show();
     top->raise();
     top->activateWindow();
-    waitUntil([top] { return QApplication::activeWindow() == top; });
+    waitUntil([top] { return QApplication::activeWindow() == top; }, "the window is active");
 }
 
 void click(TControl &control)

@@ -1,10 +1,11 @@
 #pragma once
 
-// Drives the controls with real input events, delivered through Qt's window-system entry the
-// way the desktop delivers them: a click goes to whatever widget lies under the point, hidden
-// and disabled controls get nothing, and a window under a modal box takes no input. A window
-// not shown yet is shown and activated first. An event whose handler opens a modal box
-// returns only once that box is closed (by the stand-in for the person, tests/support/stand_ins.h).
+// Drives the controls with real input events, sent by QTest into the window as the desktop
+// sends them: a click goes to whatever widget lies under the point, hidden and disabled
+// controls get nothing, and a window under a modal box takes no input. A window not shown yet
+// is shown and activated first; one that does not become active in 10 s fails the test. An
+// event whose handler opens a modal box returns only once that box is closed (by the stand-in
+// for the person, tests/support/stand_ins.h).
 
 #include "platform/controls.h"
 
