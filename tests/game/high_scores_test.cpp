@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/faulty_disk.h"
 
 #include <sys/stat.h>
 
@@ -289,9 +290,11 @@ TEST_F(HighScoreTest, SaveOnAFullDiskKeepsTheOldTable)
     writeFile("dontopen.txt", before);
     winOnTick(30);
     boxes.clear();
-    textfile_testing::failWriteAfter(1);
-    begin();
-    textfile_testing::failWriteAfter(0);
+    {
+        FaultyDisk disk;
+        disk.failEvery(FaultyDisk::Call::Write, ENOSPC);
+        begin();
+    }
     EXPECT_EQ(readFile("dontopen.txt"), before);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Disk full."});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "a stray file";

@@ -1,13 +1,19 @@
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
 #include "tests/platform_core/io_code.h"
+#include "tests/support/faulty_disk.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
+#include "tests/support/watchdog.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,12 +46,6 @@ protected:
         writeFile("dontopen.txt", kOld);
         file.assign("dontopen.txt");
     }
-    void TearDown() override
-    {
-        textfile_testing::failWriteAfter(0);
-        textfile_testing::crashBeforeReplace(false);
-    }
-
     // The game's way: read first, then re-create.
     void rewriteWith(const std::vector<std::string> &lines)
     {
@@ -123,25 +123,45 @@ TEST_F(TextFileWriteTest, ReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
 }
 
-TEST_F(TextFileWriteTest, ReadOnlyFolderIsRefusedAndTheFileKept)
+TEST_F(TextFileWriteTest, FileInAReadOnlyFolderIsWrittenInPlace)
 {
     fs::create_directory("locked");
     writeFile("locked/dontopen.txt", kOld);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat("locked/dontopen.txt", &before), 0);
     ASSERT_EQ(chmod("locked", 0555), 0);
     file.assign("locked/dontopen.txt");
-    file.reset();
-    EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileAccessDenied);
-    EXPECT_EQ(readFile("locked/dontopen.txt"), kOld);
+    rewriteWith({"in place"});
+    EXPECT_EQ(readFile("locked/dontopen.txt"), "in place\r\n");
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat("locked/dontopen.txt", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(entries("locked"), std::vector<std::string>{"dontopen.txt"});
 }
 
-TEST_F(TextFileWriteTest, FolderInPlaceOfTheFileIsRefused)
+class SpecialFileWriteTest : public TextFileWriteTest, public testing::WithParamInterface<Special>
 {
-    fs::create_directory("folder");
-    file.assign("folder");
+};
+
+// Refused before anything is opened that could block or be written.
+TEST_P(SpecialFileWriteTest, IsRefusedAtOnce)
+{
+    Watchdog watchdog("rewrite of a file that is no regular file");
+    makeSpecial("special", GetParam());
+    file.assign("special");
     EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileAccessDenied);
-    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(entries(), (std::vector<std::string>{"dontopen.txt", "special"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileWriteTest,
+    testing::Values(
+        Special::Pipe, Special::Folder, Special::Socket, Special::ZeroDevice, Special::NullDevice),
+    [](const auto &info) { return std::string(specialName(info.param)); });
 
 TEST_F(TextFileWriteTest, MissingFolderIsNotFound)
 {
@@ -160,6 +180,14 @@ TEST_F(TextFileWriteTest, WritesThroughASymbolicLinkAndKeepsIt)
     EXPECT_EQ(readFile("dontopen.txt"), "via link\r\n");
 }
 
+TEST_F(TextFileWriteTest, WritesTheFileFoundWhateverItsCase)
+{
+    fs::rename("dontopen.txt", "DontOpen.TXT");
+    rewriteWith({"found"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"DontOpen.TXT"});
+    EXPECT_EQ(readFile("DontOpen.TXT"), "found\r\n");
+}
+
 TEST_F(TextFileWriteTest, AbandonedRewriteLeavesTheOldFile)
 {
     {
@@ -176,57 +204,177 @@ TEST_F(TextFileWriteTest, AbandonedRewriteLeavesTheOldFile)
     EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
 }
 
-TEST_F(TextFileWriteTest, CrashBeforeReplaceLeavesTheOldFileWhole)
+// Ends a save of lines in a child process just before its nth change to the disk; false when
+// the save finished before that.
+bool saveDiesBefore(int nth, const std::vector<std::string> &lines, pid_t &pid)
 {
-    textfile_testing::crashBeforeReplace(true);
-    rewriteWith({"new", "content"});
+    pid = fork();
+    if (pid == 0) {
+        FaultyDisk disk;
+        disk.exitBefore(nth);
+        TextFile file;
+        file.assign("dontopen.txt");
+        file.rewrite();
+        for (const auto &line : lines)
+            file.writeLine(line);
+        file.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == FaultyDisk::kExitCode;
+}
+
+TEST_F(TextFileWriteTest, ProcessDyingBeforeTheRenameLeavesTheOldFileWhole)
+{
+    pid_t child = 0;
+    // Write, sync, then the rename.
+    ASSERT_TRUE(saveDiesBefore(3, {"new", "content"}, child));
     EXPECT_EQ(readFile("dontopen.txt"), kOld);
-    // The crash came after the new text was safely on disk, beside the old file.
     const auto names = entries();
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(readFile(names[0]), "new\r\ncontent\r\n");
+    EXPECT_EQ(readFile(names[0]), "new\r\ncontent\r\n")
+        << "the new text was on disk beside the old";
 
-    // The leftover does not stand in the way of the next save.
+    // The dead save's leftover does not stand in the way of the next one, which clears it.
     rewriteWith({"next"});
     EXPECT_EQ(readFile("dontopen.txt"), "next\r\n");
-}
-
-TEST_F(TextFileWriteTest, SaveClearsTemporariesOfSavesWhoseProcessIsGone)
-{
-    // Beyond any pid the kernel hands out, so surely not running.
-    writeFile(".dontopen.txt.999999999.3", "killed mid-save");
-    const std::string live = ".dontopen.txt." + std::to_string(getpid()) + ".77";
-    writeFile(live, "this process, still saving");
-    writeFile(".dontopen.txt.notes", "not ours");
-    rewriteWith({"next"});
-    EXPECT_EQ(entries(), (std::vector<std::string>{live, ".dontopen.txt.notes", "dontopen.txt"}));
-}
-
-// A new text of five buffers' worth, so that the write calls fail at every stage.
-class FullDiskTest : public TextFileWriteTest, public testing::WithParamInterface<int>
-{
-};
-
-TEST_P(FullDiskTest, FailedWriteLeavesTheOldFileAndNoTemporary)
-{
-    ASSERT_EQ(chmod("dontopen.txt", 0640), 0);
-    file.reset();
-    file.rewrite();
-    textfile_testing::failWriteAfter(GetParam());
-    const IoCode code = ioCodeOf([&] {
-        for (int i = 0; i < 3000; ++i)
-            file.writeLine(std::string(100, 'n'));
-        file.close();
-    });
-    EXPECT_EQ(code, IoCode::DiskFull);
-    EXPECT_EQ(EInOutError(code).message(), "Disk full");
-    EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(ioCodeOf([&] { file.writeLine("late"); }), IoCode::FileNotOpen);
-    EXPECT_EQ(readFile("dontopen.txt"), kOld);
-    EXPECT_EQ(modeOf("dontopen.txt"), 0640u);
     EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(NthWrite, FullDiskTest, testing::Range(1, 6));
+// Only a temporary of this machine whose process is gone is cleared: a folder may be shared
+// with other machines, whose process ids mean nothing here.
+TEST_F(TextFileWriteTest, SaveClearsOnlyThisMachinesTemporariesWhoseProcessIsGone)
+{
+    pid_t child = 0;
+    ASSERT_TRUE(saveDiesBefore(3, {"killed mid-save"}, child));
+    const std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), 2u);
+    const std::string dead = left[0];
+    // ".dontopen.txt.<this machine>.<pid>.<serial>"
+    const std::string pidPart = "." + std::to_string(child) + ".";
+    const auto at = dead.rfind(pidPart);
+    ASSERT_NE(at, std::string::npos) << dead;
+    ASSERT_TRUE(dead.starts_with(".dontopen.txt.")) << dead;
+    const std::string machine = dead.substr(14, at - 14);
+    std::string boot;
+    std::getline(std::ifstream("/proc/sys/kernel/random/boot_id"), boot);
+    std::erase(boot, '-');
+    EXPECT_NE(machine.find(boot), std::string::npos) << "the name tells this boot: " << dead;
+
+    const std::string otherMachine = ".dontopen.txt.other-" + machine + pidPart + "1";
+    const std::string live = ".dontopen.txt." + machine + "." + std::to_string(getpid()) + ".77";
+    const std::string unnamed = ".dontopen.txt." + std::to_string(child) + ".1";
+    for (const std::string &name : {otherMachine, live, unnamed})
+        writeFile(name, "another save");
+    writeFile(".dontopen.txt.notes", "not ours");
+    rewriteWith({"next"});
+    std::vector<std::string> kept = {
+        unnamed, live, otherMachine, ".dontopen.txt.notes", "dontopen.txt"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(), kept);
+}
+
+struct WriteFault
+{
+    const char *name;
+    bool secondName; // a hard link makes the rewrite go in place
+    std::function<void(FaultyDisk &)> arrange;
+    IoCode code; // kNoError: the new text is saved all the same
+};
+
+void PrintTo(const WriteFault &fault, std::ostream *out) { *out << fault.name; }
+
+using Call = FaultyDisk::Call;
+using Act = FaultyDisk::Act;
+
+const WriteFault kWriteFaults[] = {
+    {"disk_full", false, [](FaultyDisk &d) { d.failEvery(Call::Write, ENOSPC); }, IoCode::DiskFull},
+    {"disk_full_in_place", true, [](FaultyDisk &d) { d.failEvery(Call::Write, ENOSPC); },
+        IoCode::DiskFull},
+    {"quota_full", false, [](FaultyDisk &d) { d.failEvery(Call::Write, EDQUOT); },
+        IoCode::DiskFull},
+    {"size_limit", false, [](FaultyDisk &d) { d.failEvery(Call::Write, EFBIG); }, IoCode::DiskFull},
+    // No room for a second copy, but the new text fits where the old one is.
+    {"no_room_for_the_temporary", false, [](FaultyDisk &d) { d.failOnce(Call::Write, 1, ENOSPC); },
+        kNoError},
+    {"no_blocks_to_claim", true, [](FaultyDisk &d) { d.failEvery(Call::Reserve, ENOSPC); },
+        IoCode::DiskFull},
+    {"blocks_cannot_be_claimed", true,
+        [](FaultyDisk &d) { d.failEvery(Call::Reserve, EOPNOTSUPP); }, kNoError},
+    {"write_cut_short_then_full", true,
+        [](FaultyDisk &d) {
+            d.script = [](const FaultyDisk::Step &step) {
+                if (step.call != Call::Write || step.nth > 2)
+                    return Act{};
+                return step.nth == 1 ? Act{Act::Short} : Act{Act::Fail, ENOSPC};
+            };
+        },
+        IoCode::DiskFull},
+    {"write_fault", false, [](FaultyDisk &d) { d.failEvery(Call::Write, EIO); },
+        IoCode::WriteFault},
+    {"write_fault_in_place", true, [](FaultyDisk &d) { d.failOnce(Call::Write, 1, EIO); },
+        IoCode::WriteFault},
+    {"sync_fault", false, [](FaultyDisk &d) { d.failEvery(Call::Sync, EIO); }, IoCode::WriteFault},
+    {"sync_fault_in_place", true, [](FaultyDisk &d) { d.failOnce(Call::Sync, 1, EIO); },
+        IoCode::WriteFault},
+    {"cut_fails_in_place", true, [](FaultyDisk &d) { d.failEvery(Call::Truncate, EIO); },
+        IoCode::WriteFault},
+    {"rename_fault", false, [](FaultyDisk &d) { d.failEvery(Call::Rename, EIO); },
+        IoCode::WriteFault},
+    // A file that is a mount point of its own, say.
+    {"rename_refused", false, [](FaultyDisk &d) { d.failEvery(Call::Rename, EBUSY); }, kNoError},
+};
+
+class WriteFaultTest : public TextFileWriteTest, public testing::WithParamInterface<WriteFault>
+{
+};
+
+// The new text is shorter than the old, so that a rewrite in place also has to cut the file.
+TEST_P(WriteFaultTest, FailedSaveKeepsTheOldTextAndLeavesNothingBehind)
+{
+    const WriteFault &fault = GetParam();
+    const std::vector<std::string> lines = {"1", "A", "2", "B", "3", "C", "w"};
+    const std::string text = "1\r\nA\r\n2\r\nB\r\n3\r\nC\r\nw\r\n";
+    ASSERT_EQ(chmod("dontopen.txt", 0640), 0);
+    if (fault.secondName)
+        fs::create_hard_link("dontopen.txt", "other.txt");
+    struct stat before
+    {
+    };
+    stat("dontopen.txt", &before);
+    IoCode code;
+    {
+        FaultyDisk disk;
+        fault.arrange(disk);
+        code = ioCodeOf([&] { rewriteWith(lines); });
+    }
+    EXPECT_EQ(code, fault.code);
+    if (code != kNoError) {
+        EXPECT_EQ(EInOutError(code).message(),
+            fault.code == IoCode::DiskFull ? "Disk full" : "I/O error 29");
+    }
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(ioCodeOf([&] { file.writeLine("late"); }), IoCode::FileNotOpen);
+    EXPECT_EQ(readFile("dontopen.txt"), code == kNoError ? text : kOld);
+    if (fault.secondName) {
+        EXPECT_EQ(readFile("other.txt"), readFile("dontopen.txt"));
+    }
+    EXPECT_EQ(modeOf("dontopen.txt"), 0640u);
+    struct stat after
+    {
+    };
+    stat("dontopen.txt", &after);
+    if (fault.secondName || code == kNoError) {
+        EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    }
+    std::vector<std::string> names = {"dontopen.txt"};
+    if (fault.secondName)
+        names.push_back("other.txt");
+    EXPECT_EQ(entries(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, testing::ValuesIn(kWriteFaults),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,11 +34,27 @@ int leftoverTemporaries()
     return count;
 }
 
-TEST(KilledSaveTest, FileHoldsTheOldTableOrTheNewOneWhereverTheProcessDies)
+// Saves go through a temporary, or, where the file has a second name, over the old table.
+enum class Path { Replace, InPlace };
+
+void PrintTo(Path path, std::ostream *out)
+{
+    *out << (path == Path::Replace ? "replace" : "in place");
+}
+
+class KilledSaveTest : public testing::TestWithParam<Path>
+{
+};
+
+TEST_P(KilledSaveTest, FileHoldsTheOldTableOrTheNewOneWhereverTheProcessDies)
 {
     ScratchDir dir;
-    const std::string tables[] = {table("500", "2", "1", "Old"), table("30", "10", "2", "New")};
+    // Of two lengths, so that a rewrite in place both cuts and grows the file.
+    const std::string tables[] = {
+        table("500", "2", "1", "Old"), table("30", "10", "2", "Somebody New")};
     writeFile("dontopen.txt", tables[0]);
+    if (GetParam() == Path::InPlace)
+        std::filesystem::create_hard_link("dontopen.txt", "other.txt");
 
     // Kill points are spread over about two saves' time.
     const auto started = std::chrono::steady_clock::now();
@@ -83,13 +99,21 @@ TEST(KilledSaveTest, FileHoldsTheOldTableOrTheNewOneWhereverTheProcessDies)
         kept = leftovers;
 
         const std::string content = readFile("dontopen.txt");
-        ASSERT_TRUE(content == tables[0] || content == tables[1])
+        const std::string shown = tableLines(content);
+        ASSERT_TRUE(shown == tables[0] || shown == tables[1])
             << "kill " << kill << " after " << saves << " more saves (seed " << seed << ") left:\n"
             << content;
+        if (GetParam() == Path::InPlace) {
+            ASSERT_EQ(readFile("other.txt"), content) << "both names see one table";
+            killedInside += content != shown; // between the new table's write and the cut
+        }
     }
-    // The spread should land some kills between creating the new file and putting it in place.
+    // The spread should land some kills between writing the new table and putting it in place.
     RecordProperty("kills_inside_a_save", killedInside);
     std::cout << killedInside << " of 100 kills fell inside a save (seed " << seed << ")\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, KilledSaveTest, testing::Values(Path::Replace, Path::InPlace),
+    [](const auto &info) { return info.param == Path::Replace ? "replace" : "in_place"; });
 
 } // namespace

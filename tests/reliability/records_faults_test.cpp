@@ -1,11 +1,15 @@
 #include "platform/text_file.h"
 #include "tests/reliability/reliability_fixture.h"
+#include "tests/support/faulty_disk.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,29 +50,54 @@ private:
     std::filesystem::path m_outside;
 };
 
+// Faults at the save and the reset, and conditions that only look like faults.
 struct Fault
 {
     const char *name;
-    const char *report;
+    const char *report; // nullptr: the table is written all the same
     std::function<bool(TinyDisk &)> apply; // false when this machine cannot make the fault
     std::function<void(TinyDisk &)> mend;
 };
 
+std::optional<FaultyDisk> g_faultyDisk;
+rlimit g_sizeLimit{};
+
 const Fault kFaults[] = {
-    {"write_fails_part_way", "Disk full.",
+    {"disk_stays_full", "Disk full.",
         [](TinyDisk &) {
-            textfile_testing::failWriteAfter(1);
+            g_faultyDisk.emplace().failEvery(FaultyDisk::Call::Write, ENOSPC);
             return true;
         },
-        [](TinyDisk &) { textfile_testing::failWriteAfter(0); }},
-    {"disk_really_full", "Disk full.", [](TinyDisk &disk) { return disk.fill(); },
+        [](TinyDisk &) { g_faultyDisk.reset(); }},
+    {"write_fault", "I/O error 29.",
+        [](TinyDisk &) {
+            g_faultyDisk.emplace().failEvery(FaultyDisk::Call::Write, EIO);
+            return true;
+        },
+        [](TinyDisk &) { g_faultyDisk.reset(); }},
+    // An empty records file has no block that the new table could take.
+    {"disk_full_no_room", "Disk full.",
+        [](TinyDisk &disk) {
+            writeFile("dontopen.txt", "");
+            return disk.fill();
+        },
         [](TinyDisk &disk) { disk.free(); }},
+    // No room for a second copy, but the new table fits where the old one is.
+    {"disk_full_table_fits", nullptr, [](TinyDisk &disk) { return disk.fill(); },
+        [](TinyDisk &disk) { disk.free(); }},
+    // As prlimit --fsize sets it: the write fails instead of the game being ended by a signal.
+    {"file_size_limit", "Disk full.",
+        [](TinyDisk &) {
+            getrlimit(RLIMIT_FSIZE, &g_sizeLimit);
+            const rlimit tiny{16, g_sizeLimit.rlim_max};
+            return setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+        },
+        [](TinyDisk &) { setrlimit(RLIMIT_FSIZE, &g_sizeLimit); }},
     {"read_only_file", "File access denied.",
         [](TinyDisk &) { return chmod("dontopen.txt", 0444) == 0; },
         [](TinyDisk &) { chmod("dontopen.txt", 0644); }},
-    // Root could still create the temporary file there; the text file layer refuses a folder
-    // without write bits for everyone all the same.
-    {"read_only_folder", "File access denied.", [](TinyDisk &) { return chmod(".", 0555) == 0; },
+    // The file itself may be written, so it is, in place.
+    {"read_only_folder", nullptr, [](TinyDisk &) { return chmod(".", 0555) == 0; },
         [](TinyDisk &) { chmod(".", 0755); }},
 };
 
@@ -81,13 +110,26 @@ void PrintTo(Writer writer, std::ostream *out)
     *out << (writer == Writer::SaveAtBegin ? "save at Begin" : "reset");
 }
 
+// The six boxes as a reload shows the table text.
+std::string shownAs(const std::string &tableText)
+{
+    std::string shown;
+    std::size_t start = 0;
+    for (int line = 0; line < 6; ++line) {
+        const std::size_t end = std::min(tableText.find("\r\n", start), tableText.size());
+        shown += tableText.substr(start, end - start) + "|";
+        start = std::min(end + 2, tableText.size());
+    }
+    return shown;
+}
+
 class RecordsWriteFaultTest : public ReliabilityTest,
                               public testing::WithParamInterface<std::tuple<Fault, Writer>>
 {
 protected:
     void TearDown() override
     {
-        textfile_testing::failWriteAfter(0);
+        g_faultyDisk.reset();
         chmod(dir.path().c_str(), 0755);
         ReliabilityTest::TearDown();
     }
@@ -101,7 +143,7 @@ protected:
     TinyDisk disk;
 };
 
-TEST_P(RecordsWriteFaultTest, FailedWriteKeepsTheOldTableAndTheNextWriteWorks)
+TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
 {
     const auto &[fault, writer] = GetParam();
     writeFile("dontopen.txt", table("500", "2", "1", "Old"));
@@ -110,8 +152,12 @@ TEST_P(RecordsWriteFaultTest, FailedWriteKeepsTheOldTableAndTheNextWriteWorks)
         ASSERT_EQ(redNames(), (std::vector<std::string>{"time", "guesses"}));
         form->toptimename.setText("Ada");
     }
-    if (!fault.apply(disk))
-        GTEST_SKIP() << fault.name << " cannot be made on this machine";
+    if (!fault.apply(disk)) {
+        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") {
+            FAIL() << fault.name << " cannot be made here, and CI must try every case";
+        }
+        GTEST_SKIP() << fault.name << " cannot be made on this machine (needs root)";
+    }
     const std::string before = readFile("dontopen.txt");
     const std::vector<std::string> folder = folderContents();
     boxes.clear();
@@ -121,14 +167,22 @@ TEST_P(RecordsWriteFaultTest, FailedWriteKeepsTheOldTableAndTheNextWriteWorks)
     else
         resetTable();
 
-    EXPECT_EQ(errorReports(), std::vector<std::string>{fault.report});
-    EXPECT_EQ(readFile("dontopen.txt"), before);
+    const std::string written = writer == Writer::SaveAtBegin
+        ? "30\r\nAda\r\n10\r\nOld\r\n1\r\nOld\r\n" + kWarningLine
+        : kDefaultTable;
+    if (fault.report) {
+        EXPECT_EQ(errorReports(), std::vector<std::string>{fault.report});
+        EXPECT_EQ(readFile("dontopen.txt"), before);
+    } else {
+        EXPECT_TRUE(errorReports().empty()) << errorReports().front();
+        EXPECT_EQ(readFile("dontopen.txt"), written);
+    }
     EXPECT_EQ(folderContents(), folder) << "a stray file is left";
     if (writer == Writer::SaveAtBegin) {
-        EXPECT_TRUE(redNames().empty()) << "the pending mark is gone even though the save failed";
+        EXPECT_TRUE(redNames().empty()) << "the pending mark is gone, saved or not";
         EXPECT_TRUE(form->state.playing);
         tick();
-        EXPECT_EQ(recordBoxes(), "500|Old|2|Old|1|Old|") << "the old table is shown again";
+        EXPECT_EQ(recordBoxes(), shownAs(fault.report ? before : written));
     }
 
     fault.mend(disk);

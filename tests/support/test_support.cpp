@@ -50,6 +50,17 @@ std::string readFile(const std::string &name)
     return bytes.str();
 }
 
+std::string tableLines(const std::string &text)
+{
+    std::size_t end = 0;
+    for (int line = 0; line < 7 && end != std::string::npos; ++line) {
+        end = text.find("\r\n", end);
+        if (end != std::string::npos)
+            end += 2;
+    }
+    return text.substr(0, end);
+}
+
 std::filesystem::path sourcePath(const std::string &relative)
 {
     return std::filesystem::path(LETTERGRIM_SOURCE_DIR) / relative;

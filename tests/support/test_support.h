@@ -18,6 +18,8 @@ private:
 
 void writeFile(const std::string &name, const std::string &bytes);
 std::string readFile(const std::string &name);
+// The first seven CR LF lines of a records file's text, as far as they go: what a reload reads.
+std::string tableLines(const std::string &text);
 
 // A file from the source tree, e.g. sourcePath("data/HANGMAN.txt").
 std::filesystem::path sourcePath(const std::string &relative);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// The calls through which a rewrite changes a file on disk. The system's own is in use unless a
+// test puts a wrapper in its place, to fail a call as a full disk would or to end the process
+// at one as a kill would. Each returns what the system call returns and sets errno alike.
+class DiskIo
+{
+public:
+    virtual ~DiskIo() = default;
+    virtual ssize_t pwrite(int fd, const void *data, std::size_t size, off_t offset);
+    virtual int fsync(int fd);
+    virtual int ftruncate(int fd, off_t length);
+    // Claims the blocks for [0, length) without changing the file's size.
+    virtual int reserve(int fd, off_t length);
+    virtual int rename(const char *from, const char *to);
+};
+
+DiskIo &diskIo();
+// Puts io in use and returns the one it replaces; nullptr puts the system's own back.
+DiskIo *setDiskIo(DiskIo *io);
