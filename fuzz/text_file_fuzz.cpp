@@ -1,5 +1,5 @@
 // Arbitrary bytes as a text file: every line read, well past the end, matches the model, and
-// the lines written back read back the same.
+// the lines written back, through a temporary or in place, read back the same.
 
 #include "fuzz/fuzz_support.h"
 #include "platform/sysutils.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> expected = fuzz::referenceLines(bytes);
     readAll(expected, expected.size() + 4);
 
+    // With a second name the lines are written over the old text in place, which must then be
+    // cut to their length.
+    const bool inPlace = size % 2 == 1;
+    if (inPlace)
+        ::link("input.txt", "second-name.txt");
     TextFile out;
     out.assign("input.txt");
     out.rewrite();
@@ -70,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         written += line + "\r\n";
     if (fuzz::readBytes("input.txt") != written)
         fuzz::failCheck("written file differs", written);
+    if (inPlace
+        && (fuzz::readBytes("second-name.txt") != written || ::unlink("second-name.txt") != 0))
+        fuzz::failCheck("the second name does not see the written file", written);
     readAll(expected, expected.size() + 2);
     return 0;
 }
