@@ -3,9 +3,13 @@
 // Slow, obviously-correct models of the game's text rules, and a scratch folder, for the
 // fuzz targets to check the real code against.
 
+#include <array>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
+#include <iconv.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -126,18 +130,42 @@ inline std::string conversionMessage(const std::string &text)
     return "'" + text + "' is not a valid integer value";
 }
 
-// Windows-1252 lower case: A-Z, the accented capitals and the four capitals of 0x80-0x9F.
+// Windows-1252 lower case as the C library has it: each byte decoded by iconv, lowered by
+// towlower under C.UTF-8 and encoded again. Bytes the code page leaves undefined stay as they are.
 inline std::string referenceLower(std::string text)
 {
-    for (char &c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
-            c = static_cast<char>(b + 0x20);
-        else if (b == 0x8A || b == 0x8C || b == 0x8E)
-            c = static_cast<char>(b + 0x10);
-        else if (b == 0x9F)
-            c = static_cast<char>(0xFF);
-    }
+    static const std::array<unsigned char, 256> lower = [] {
+        std::array<unsigned char, 256> table{};
+        const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+        iconv_t decode = iconv_open("WCHAR_T", "WINDOWS-1252");
+        iconv_t encode = iconv_open("WINDOWS-1252", "WCHAR_T");
+        if (!std::setlocale(LC_CTYPE, "C.UTF-8") || decode == iconv_t(-1)
+            || encode == iconv_t(-1)) {
+            std::fprintf(stderr, "the lower-case model needs C.UTF-8 and iconv's WINDOWS-1252\n");
+            std::abort();
+        }
+        for (int byte = 0; byte < 256; ++byte) {
+            table[byte] = static_cast<unsigned char>(byte);
+            char in = static_cast<char>(byte);
+            wchar_t wide = 0;
+            char *from = &in, *to = reinterpret_cast<char *>(&wide);
+            std::size_t fromLeft = 1, toLeft = sizeof wide;
+            if (iconv(decode, &from, &fromLeft, &to, &toLeft) == std::size_t(-1))
+                continue;
+            wchar_t lowered = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wide)));
+            char out = 0;
+            from = reinterpret_cast<char *>(&lowered), to = &out;
+            fromLeft = sizeof lowered, toLeft = 1;
+            if (iconv(encode, &from, &fromLeft, &to, &toLeft) != std::size_t(-1))
+                table[byte] = static_cast<unsigned char>(out);
+        }
+        iconv_close(decode);
+        iconv_close(encode);
+        std::setlocale(LC_CTYPE, previous.c_str());
+        return table;
+    }();
+    for (char &c : text)
+        c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
     return text;
 }
 
