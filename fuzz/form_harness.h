@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
+#include "tests/support/records.h"
 #include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace fuzz {
-
-inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
-                                         "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP "
-                                         "AND YOU WILL DIE\r\n";
 
 struct FormHarness
 {

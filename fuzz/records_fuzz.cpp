@@ -9,9 +9,6 @@
 
 namespace {
 
-const std::string kWarning =
-    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE";
-
 std::string announcement(const std::string &record, const std::string &value)
 {
     return "You have got a new high score! The new " + record + " is " + value
@@ -120,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::string saved;
         for (const std::string &line : table)
             saved += line + "\r\n";
-        saved += kWarning + "\r\n";
+        saved += kWarningLine;
         if (fuzz::readBytes("dontopen.txt") != saved)
             fuzz::failCheck(
                 "the saved table differs from the boxes", fuzz::readBytes("dontopen.txt"));

@@ -1,5 +1,6 @@
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "tests/support/records.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -108,9 +109,7 @@ TEST_F(WordList, ReadsBackThroughTheGamesReader)
 
 TEST(RecordsFile, HoldsTheResetDefaultsByteForByte)
 {
-    EXPECT_EQ(readSource("data/dontopen.txt"),
-        "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
-        "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n");
+    EXPECT_EQ(readSource("data/dontopen.txt"), kDefaultTable);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "tests/support/records.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/test_support.h"
 #include "ui/form1.h"
@@ -13,14 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline const std::string kDefaultTable = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
-                                         "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP "
-                                         "AND YOU WILL DIE\r\n";
-// Records that no round can beat, for tests about something else.
-inline const std::string kUnbeatableTable = "1\r\nZembrik\r\n10\r\nZembrik\r\n2147483647\r\n"
-                                            "Zembrik\r\nDO NOT CHANGE THIS FILE OR YOUR COMPUTER "
-                                            "WILL BLOW UP AND YOU WILL DIE\r\n";
 
 // A real window in a scratch folder, with the clock stopped so that the test delivers every
 // tick itself, and a stand-in for the player who answers the boxes.

@@ -6,16 +6,6 @@
 
 namespace {
 
-const std::string kWarning =
-    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n";
-
-std::string table(const std::string &time, const std::string &guesses, const std::string &run,
-    const std::string &name = "Zembrik")
-{
-    return time + "\r\n" + name + "\r\n" + guesses + "\r\n" + name + "\r\n" + run + "\r\n" + name
-        + "\r\n" + kWarning;
-}
-
 class HighScoreTest : public GameTest
 {
 protected:
@@ -90,24 +80,24 @@ TEST_P(RecordCheckTest, WinComparesWithTheRecordsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordCheckTest,
-    testing::Values(RecordCase{"ties_are_no_record", table("20", "10", "3"), 20, 0, "2", {}, {},
-                        "20", "10", "3"},
-        RecordCase{"fastest_time_in_ticks_announced_in_seconds", table("500", "10", "9"), 253, 0,
-            "0", {announce("fastest time", "25")}, {"time"}, "253", "10", "9"},
-        RecordCase{"time_of_one_tick_is_never_beaten", table("1", "10", "9"), 1, 0, "0", {}, {},
-            "1", "10", "9"},
-        RecordCase{"guesses_left_beaten", table("5", "7", "9"), 40, 2, "0",
+    testing::Values(RecordCase{"ties_are_no_record", recordsTable("20", "10", "3"), 20, 0, "2", {},
+                        {}, "20", "10", "3"},
+        RecordCase{"fastest_time_in_ticks_announced_in_seconds", recordsTable("500", "10", "9"),
+            253, 0, "0", {announce("fastest time", "25")}, {"time"}, "253", "10", "9"},
+        RecordCase{"time_of_one_tick_is_never_beaten", recordsTable("1", "10", "9"), 1, 0, "0", {},
+            {}, "1", "10", "9"},
+        RecordCase{"guesses_left_beaten", recordsTable("5", "7", "9"), 40, 2, "0",
             {announce("highest guesses left", "8")}, {"guesses"}, "5", "8", "9"},
-        RecordCase{"all_three_in_order", table("500", "2", "1"), 30, 0, "1",
+        RecordCase{"all_three_in_order", recordsTable("500", "2", "1"), 30, 0, "1",
             {announce("fastest time", "3"), announce("highest guesses left", "10"),
                 announce("most wins in a row", "2")},
             {"time", "guesses", "run"}, "30", "10", "2"},
-        RecordCase{"blanks_before_a_value_convert", table("  500", " 2", "   1"), 30, 0, "0",
+        RecordCase{"blanks_before_a_value_convert", recordsTable("  500", " 2", "   1"), 30, 0, "0",
             {announce("fastest time", "3"), announce("highest guesses left", "10")},
             {"time", "guesses"}, "30", "10", "   1"},
-        RecordCase{"blank_after_a_value_stops_the_check", table("500", "2 ", "1"), 30, 0, "5",
-            {announce("fastest time", "3"), "'2 ' is not a valid integer value."}, {"time"}, "30",
-            "2 ", "1"},
+        RecordCase{"blank_after_a_value_stops_the_check", recordsTable("500", "2 ", "1"), 30, 0,
+            "5", {announce("fastest time", "3"), "'2 ' is not a valid integer value."}, {"time"},
+            "30", "2 ", "1"},
         RecordCase{"short_file_stops_at_the_missing_value", "500\r\nAda\r\n", 30, 0, "5",
             {announce("fastest time", "3"), "'' is not a valid integer value."}, {"time"}, "30", "",
             ""}),
@@ -119,7 +109,7 @@ TEST_F(HighScoreTest, RecordCueThatCannotPlayEndsTheCheck)
         if (cue.path().extension() == ".wav" && cue.path().filename() != "yeeha.wav")
             std::filesystem::copy_file(cue.path(), cue.path().filename());
     }
-    writeFile("dontopen.txt", table("500", "2", "1"));
+    writeFile("dontopen.txt", recordsTable("500", "2", "1"));
     form->Csound.setChecked(true);
     winOnTick(30);
     ASSERT_EQ(boxes.size(), 2u);
@@ -133,7 +123,7 @@ TEST_F(HighScoreTest, RecordCueThatCannotPlayEndsTheCheck)
 
 TEST_F(HighScoreTest, ReloadShowsTheFileOnEveryTickOfARound)
 {
-    writeFile("dontopen.txt", table("77", "4", "3", "Ada"));
+    writeFile("dontopen.txt", recordsTable("77", "4", "3", "Ada"));
     tick();
     EXPECT_EQ(form->toptime.text(), "");
     begin();
@@ -141,7 +131,7 @@ TEST_F(HighScoreTest, ReloadShowsTheFileOnEveryTickOfARound)
     EXPECT_EQ(form->toptime.text(), "77");
     EXPECT_EQ(form->topWinrowName.text(), "Ada");
 
-    writeFile("dontopen.txt", table("66", "5", "3", "Bo"));
+    writeFile("dontopen.txt", recordsTable("66", "5", "3", "Bo"));
     tick();
     EXPECT_EQ(form->toptime.text(), "66");
     EXPECT_EQ(form->topGleftName.text(), "Bo");
@@ -177,13 +167,13 @@ TEST_F(HighScoreTest, OddFilesShowAsTheyRead)
 
 TEST_F(HighScoreTest, NamesAreSavedAtTheNextBegin)
 {
-    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    writeFile("dontopen.txt", recordsTable("500", "10", "9", "Old"));
     winOnTick(30);
     ASSERT_EQ(redNames(), std::vector<std::string>{"time"});
     EXPECT_FALSE(form->toptimename.isReadOnly());
     form->toptimename.setText("Ada");
     begin();
-    EXPECT_EQ(readFile("dontopen.txt"), "30\r\nAda\r\n10\r\nOld\r\n9\r\nOld\r\n" + kWarning);
+    EXPECT_EQ(readFile("dontopen.txt"), "30\r\nAda\r\n10\r\nOld\r\n9\r\nOld\r\n" + kWarningLine);
     EXPECT_TRUE(redNames().empty());
     for (TEdit *name : {&form->toptimename, &form->topGleftName, &form->topWinrowName})
         EXPECT_TRUE(name->isReadOnly());
@@ -191,10 +181,10 @@ TEST_F(HighScoreTest, NamesAreSavedAtTheNextBegin)
 
 TEST_F(HighScoreTest, UntypedNameKeepsThePreviousHolder)
 {
-    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    writeFile("dontopen.txt", recordsTable("500", "10", "9", "Old"));
     winOnTick(30);
     begin();
-    EXPECT_EQ(readFile("dontopen.txt"), table("30", "10", "9", "Old"));
+    EXPECT_EQ(readFile("dontopen.txt"), recordsTable("30", "10", "9", "Old"));
 }
 
 TEST_F(HighScoreTest, NothingIsWrittenWithoutAPendingName)
@@ -211,21 +201,21 @@ TEST_F(HighScoreTest, NothingIsWrittenWithoutAPendingName)
 TEST_F(HighScoreTest, LongLineIsWrittenBackCut)
 {
     const std::string longName(300, 'n');
-    writeFile("dontopen.txt", "500\r\n" + longName + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarning);
+    writeFile("dontopen.txt", "500\r\n" + longName + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarningLine);
     winOnTick(30);
     begin();
     EXPECT_EQ(readFile("dontopen.txt"),
-        "30\r\n" + longName.substr(0, 255) + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarning);
+        "30\r\n" + longName.substr(0, 255) + "\r\n10\r\nX\r\n9\r\nY\r\n" + kWarningLine);
 }
 
 TEST_F(HighScoreTest, ResetWritesTheDefaultsOnlyOnYes)
 {
-    writeFile("dontopen.txt", table("40", "6", "4", "Ada"));
+    writeFile("dontopen.txt", recordsTable("40", "6", "4", "Ada"));
     begin();
     tick();
     answers = {mrNo};
     dispatch([&] { form->topGleftDblClick(&form->topGleft); });
-    EXPECT_EQ(readFile("dontopen.txt"), table("40", "6", "4", "Ada"));
+    EXPECT_EQ(readFile("dontopen.txt"), recordsTable("40", "6", "4", "Ada"));
     answers = {mrYes};
     dispatch([&] { form->topGleftDblClick(&form->topGleft); });
     EXPECT_EQ(boxTexts().back(), "Are you sure you want to reset the high scores?");
@@ -237,18 +227,18 @@ TEST_F(HighScoreTest, ResetWritesTheDefaultsOnlyOnYes)
 
 TEST_F(HighScoreTest, ResetWithAPendingNameIsUndoneByTheNextBegin)
 {
-    writeFile("dontopen.txt", table("500", "10", "9", "Old"));
+    writeFile("dontopen.txt", recordsTable("500", "10", "9", "Old"));
     winOnTick(30);
     answers = {mrYes};
     dispatch([&] { form->topGleftDblClick(&form->topGleft); });
     ASSERT_EQ(readFile("dontopen.txt"), kDefaultTable);
     begin();
-    EXPECT_EQ(readFile("dontopen.txt"), table("30", "10", "9", "Old"));
+    EXPECT_EQ(readFile("dontopen.txt"), recordsTable("30", "10", "9", "Old"));
 }
 
 TEST_F(HighScoreTest, MissingFileIsReportedAndNeverCreated)
 {
-    writeFile("dontopen.txt", table("500", "10", "9"));
+    writeFile("dontopen.txt", recordsTable("500", "10", "9"));
     winOnTick(30);
     std::filesystem::remove("dontopen.txt");
     boxes.clear();
@@ -268,7 +258,7 @@ TEST_F(HighScoreTest, MissingFileIsReportedAndNeverCreated)
 
 TEST_F(HighScoreTest, ReadOnlyFileIsRefusedAndKept)
 {
-    const std::string before = table("500", "10", "9", "Old");
+    const std::string before = recordsTable("500", "10", "9", "Old");
     writeFile("dontopen.txt", before);
     winOnTick(30);
     chmod("dontopen.txt", 0444);
@@ -286,7 +276,7 @@ TEST_F(HighScoreTest, ReadOnlyFileIsRefusedAndKept)
 
 TEST_F(HighScoreTest, SaveOnAFullDiskKeepsTheOldTable)
 {
-    const std::string before = table("500", "10", "9", "Old");
+    const std::string before = recordsTable("500", "10", "9", "Old");
     writeFile("dontopen.txt", before);
     winOnTick(30);
     boxes.clear();

@@ -87,7 +87,7 @@ TEST_F(ReliabilityTest, FilesOfAnyCasePlay)
     std::filesystem::remove("HANGMAN.txt");
     std::filesystem::remove("dontopen.txt");
     writeFile("hangman.txt", "1\r\nzebra\r\n");
-    writeFile("DONTOPEN.TXT", table("123", "4", "5", "Case"));
+    writeFile("DONTOPEN.TXT", recordsTable("123", "4", "5", "Case"));
     begin();
     tick();
     EXPECT_TRUE(errorReports().empty()) << errorReports().front();

@@ -51,7 +51,7 @@ TEST_P(KilledSaveTest, FileHoldsTheOldTableOrTheNewOneWhereverTheProcessDies)
     ScratchDir dir;
     // Of two lengths, so that a rewrite in place both cuts and grows the file.
     const std::string tables[] = {
-        table("500", "2", "1", "Old"), table("30", "10", "2", "Somebody New")};
+        recordsTable("500", "2", "1", "Old"), recordsTable("30", "10", "2", "Somebody New")};
     writeFile("dontopen.txt", tables[0]);
     if (GetParam() == Path::InPlace)
         std::filesystem::create_hard_link("dontopen.txt", "other.txt");

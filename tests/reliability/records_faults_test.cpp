@@ -146,7 +146,7 @@ protected:
 TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
 {
     const auto &[fault, writer] = GetParam();
-    writeFile("dontopen.txt", table("500", "2", "1", "Old"));
+    writeFile("dontopen.txt", recordsTable("500", "2", "1", "Old"));
     if (writer == Writer::SaveAtBegin) {
         winOnTick(30);
         ASSERT_EQ(redNames(), (std::vector<std::string>{"time", "guesses"}));
@@ -232,7 +232,7 @@ TEST_F(RecordsChangedDuringARoundTest, DeletedFileIsReportedOnceAndTheRoundResum
     EXPECT_EQ(board(), "?????       ");
     EXPECT_EQ(form->state.guess, "p");
 
-    writeFile("dontopen.txt", table("77", "3", "4", "Back"));
+    writeFile("dontopen.txt", recordsTable("77", "3", "4", "Back"));
     tick();
     EXPECT_EQ(recordBoxes(), "77|Back|3|Back|4|Back|");
     EXPECT_EQ(form->Lleft.text(), "25");
@@ -256,11 +256,12 @@ TEST_F(RecordsChangedDuringARoundTest, ReplacementShowsWithinATick)
     const Replacement replacements[] = {
         {"renamed over it",
             [] {
-                writeFile("new.txt", table("11", "4", "5", "Ren"));
+                writeFile("new.txt", recordsTable("11", "4", "5", "Ren"));
                 std::rename("new.txt", "dontopen.txt");
             },
             "11|Ren|4|Ren|5|Ren|"},
-        {"rewritten in place", [] { writeFile("dontopen.txt", table("12", "6", "7", "Ed")); },
+        {"rewritten in place",
+            [] { writeFile("dontopen.txt", recordsTable("12", "6", "7", "Ed")); },
             "12|Ed|6|Ed|7|Ed|"},
         {"cut short", [] { writeFile("dontopen.txt", "13\r\nCut"); }, "13|Cut|||||"},
         {"emptied", [] { writeFile("dontopen.txt", ""); }, "||||||"},

@@ -7,16 +7,6 @@
 #include <string>
 #include <vector>
 
-inline const std::string kWarningLine =
-    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n";
-
-inline std::string table(const std::string &time, const std::string &guesses,
-    const std::string &run, const std::string &name = "Zembrik")
-{
-    return time + "\r\n" + name + "\r\n" + guesses + "\r\n" + name + "\r\n" + run + "\r\n" + name
-        + "\r\n" + kWarningLine;
-}
-
 class ReliabilityTest : public GameTest
 {
 protected:
