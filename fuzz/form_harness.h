@@ -55,23 +55,10 @@ inline TForm1 &startForm()
     return *h.form;
 }
 
-inline std::array<TEdit *, 12> spotsOf(TForm1 &f)
-{
-    return {&f.spot1, &f.spot2, &f.spot3, &f.spot4, &f.spot5, &f.spot6, &f.spot7, &f.spot8,
-        &f.spot9, &f.spot10, &f.spot11, &f.spot12};
-}
-
 inline void clickLetter(TForm1 &f, char letter)
 {
-    using Handler = void (TForm1::*)(TObject *);
-    static const Handler pad[26] = {&TForm1::butaClick, &TForm1::butbClick, &TForm1::butcClick,
-        &TForm1::butdClick, &TForm1::buteClick, &TForm1::butfClick, &TForm1::butgClick,
-        &TForm1::buthClick, &TForm1::butiClick, &TForm1::butjClick, &TForm1::butkClick,
-        &TForm1::butlClick, &TForm1::butmClick, &TForm1::butnClick, &TForm1::butoClick,
-        &TForm1::butpClick, &TForm1::butqClick, &TForm1::butrClick, &TForm1::butsClick,
-        &TForm1::buttClick, &TForm1::butuClick, &TForm1::butvClick, &TForm1::butwClick,
-        &TForm1::butxClick, &TForm1::butyClick, &TForm1::butzClick};
-    dispatch([&] { (f.*pad[letter - 'a'])(nullptr); });
+    TButton &key = *f.letterPad()[letter - 'a'];
+    dispatch([&] { key.OnClick(&key); });
 }
 
 // Ends the round and lets a clean tick run, so that the next input starts from the same state

@@ -11,7 +11,7 @@ namespace {
 
 void checkBoard(TForm1 &f)
 {
-    for (TEdit *spot : fuzz::spotsOf(f)) {
+    for (TEdit *spot : f.spots()) {
         if (spot->text().size() != 1)
             fuzz::failCheck("a spot does not hold one character", spot->text());
     }
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string list(reinterpret_cast<const char *>(data), size);
     fuzz::writeBytes("HANGMAN.txt", list);
     std::vector<std::string> before;
-    for (TEdit *spot : fuzz::spotsOf(f))
+    for (TEdit *spot : f.spots())
         before.push_back(spot->text());
     const std::string answerBefore = f.answer.text();
     fuzz::harness().boxes.clear();
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (fuzz::boxTexts() != std::vector<std::string>{fuzz::conversionMessage(first) + "."})
             fuzz::failCheck("expected the conversion error", fuzz::joined(fuzz::boxTexts()));
         for (std::size_t i = 0; i < 12; ++i) {
-            if (fuzz::spotsOf(f)[i]->text() != before[i])
+            if (f.spots()[i]->text() != before[i])
                 fuzz::failCheck("a failed Begin changed the board", before[i]);
         }
         if (f.answer.text() != answerBefore || f.state.word != first)
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::failCheck("wordLen", word);
     const std::size_t onBoard = std::min<std::size_t>(12, word.size());
     for (std::size_t i = 0; i < 12; ++i) {
-        if (fuzz::spotsOf(f)[i]->text() != (i < onBoard ? "?" : " "))
+        if (f.spots()[i]->text() != (i < onBoard ? "?" : " "))
             fuzz::failCheck("spot layout", word);
     }
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkBoard(f);
     if (f.Lleft.text() != "25")
         fuzz::failCheck("the guess was not counted once", f.Lleft.text());
-    const auto spots = fuzz::spotsOf(f);
+    const auto spots = f.spots();
     bool hidden = false;
     for (std::size_t i = 0; i < 12; ++i) {
         const std::string expected = i >= onBoard ? " "

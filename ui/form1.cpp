@@ -131,10 +131,9 @@ TForm1::TForm1()
         setBlackText(box.widget());
     };
 
-    std::array<TImage *, 11> pictures{
-        &Image4, &man1, &man2, &man3, &man4, &man5, &man6, &man7, &man8, &man9, &man10};
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        TImage &picture = *pictures[i];
+    const std::array<TImage *, 10> gallows = stages();
+    for (std::size_t i = 0; i <= gallows.size(); ++i) {
+        TImage &picture = i == 0 ? Image4 : *gallows[i - 1];
         const std::string name = i == 0 ? "Image4" : "man" + std::to_string(i);
         picture.create(*this, 336, 120, 153, 201);
         if (i > 0)
@@ -181,9 +180,7 @@ TForm1::TForm1()
     edit(Edit16, "Edit16", 8, 120, 81, 24, "Letters Left:", Box::ReadOnly,
         QStringLiteral("letters left label"));
 
-    const std::array<TButton *, 26> letterButtons{&buta, &butb, &butc, &butd, &bute, &butf, &butg,
-        &buth, &buti, &butj, &butk, &butl, &butm, &butn, &buto, &butp, &butq, &butr, &buts, &butt,
-        &butu, &butv, &butw, &butx, &buty, &butz};
+    const std::array<TButton *, 26> letterButtons = letterPad();
     using Handler = void (TForm1::*)(TObject *);
     const std::array<Handler, 26> letterHandlers{&TForm1::butaClick, &TForm1::butbClick,
         &TForm1::butcClick, &TForm1::butdClick, &TForm1::buteClick, &TForm1::butfClick,

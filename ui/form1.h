@@ -15,6 +15,12 @@ public:
     TForm1();
     ~TForm1();
 
+    // game/board.cpp
+    std::array<TEdit *, 12> spots(); // spot1 to spot12
+    std::array<TButton *, 26> letterPad(); // buta to butz
+    std::array<TImage *, 10> stages(); // man1 to man10
+    std::array<TEdit *, 6> recordBoxes(); // in the records file's line order
+
     // game/round_start.cpp
     void startClick(TObject *Sender);
 
@@ -92,12 +98,6 @@ public:
     TTimer Timer1;
 
 private:
-    // game/board.cpp
-    std::array<TEdit *, 12> spots();
-    std::array<TButton *, 26> letterPad(); // buta to butz
-    std::array<TImage *, 10> stages(); // man1 to man10
-    std::array<TEdit *, 6> recordBoxes(); // in the records file's line order
-
     // game/clock_tick.cpp
     void takeGuess(TButton &button, char letter);
     void evaluateGuess();

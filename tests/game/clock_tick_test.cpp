@@ -1,5 +1,7 @@
 #include "tests/game/game_fixture.h"
 
+#include <QWidget>
+
 namespace {
 
 using ClockTest = GameTest;
@@ -122,14 +124,17 @@ TEST_F(ClockTest, LosingRoundShowsEveryStageAndNamesTheWord)
     form->score.setText("2");
     form->outof.setText("2");
     begin();
-    TImage *stages[] = {&form->man1, &form->man2, &form->man3, &form->man4, &form->man5,
-        &form->man6, &form->man7, &form->man8, &form->man9, &form->man10};
+    // Found by name rather than through the form's list of stages, whose order is under test.
+    const auto stageShown = [this](int s) {
+        const auto *stage = form->widget()->findChild<QWidget *>(QStringLiteral("man%1").arg(s));
+        return stage && !stage->isHidden();
+    };
     const char misses[] = "bcdfghijk";
     for (int k = 1; k <= 9; ++k) {
         guess(misses[k - 1]);
         EXPECT_EQ(form->Gleft.text(), std::to_string(10 - k));
         for (int s = 1; s <= 10; ++s)
-            EXPECT_EQ(stages[s - 1]->isVisible(), s <= k) << "stage " << s << " after " << k;
+            EXPECT_EQ(stageShown(s), s <= k) << "stage " << s << " after " << k;
     }
     EXPECT_TRUE(boxes.empty());
     guess('m');

@@ -48,15 +48,7 @@ protected:
 
     void begin() { press(form->start); }
 
-    TButton &letter(char c)
-    {
-        TButton *pad[] = {&form->buta, &form->butb, &form->butc, &form->butd, &form->bute,
-            &form->butf, &form->butg, &form->buth, &form->buti, &form->butj, &form->butk,
-            &form->butl, &form->butm, &form->butn, &form->buto, &form->butp, &form->butq,
-            &form->butr, &form->buts, &form->butt, &form->butu, &form->butv, &form->butw,
-            &form->butx, &form->buty, &form->butz};
-        return *pad[c - 'a'];
-    }
+    TButton &letter(char c) { return *form->letterPad()[c - 'a']; }
 
     // Clicks a letter and lets the next tick evaluate it.
     void guess(char c)
@@ -68,9 +60,7 @@ protected:
     std::string board() const
     {
         std::string shown;
-        for (const TEdit *spot : {&form->spot1, &form->spot2, &form->spot3, &form->spot4,
-                 &form->spot5, &form->spot6, &form->spot7, &form->spot8, &form->spot9,
-                 &form->spot10, &form->spot11, &form->spot12})
+        for (const TEdit *spot : form->spots())
             shown += spot->text().empty() ? std::string("_") : spot->text();
         return shown;
     }

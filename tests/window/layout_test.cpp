@@ -1,3 +1,4 @@
+#include "tests/support/records.h"
 #include "tests/window/window_fixture.h"
 
 #include <QAbstractButton>
@@ -76,27 +77,8 @@ const ControlCase kControls[] = {
     {MEMBER(About), Kind::Memo, 8, 64, 529, 281, "", kHidden | kReadOnly},
 };
 
-// spot1 .. spot12, left to right.
-const Member kSpots[] = {[](TForm1 &f) -> TControl & { return f.spot1; },
-    [](TForm1 &f) -> TControl & { return f.spot2; },
-    [](TForm1 &f) -> TControl & { return f.spot3; },
-    [](TForm1 &f) -> TControl & { return f.spot4; },
-    [](TForm1 &f) -> TControl & { return f.spot5; },
-    [](TForm1 &f) -> TControl & { return f.spot6; },
-    [](TForm1 &f) -> TControl & { return f.spot7; },
-    [](TForm1 &f) -> TControl & { return f.spot8; },
-    [](TForm1 &f) -> TControl & { return f.spot9; },
-    [](TForm1 &f) -> TControl & { return f.spot10; },
-    [](TForm1 &f) -> TControl & { return f.spot11; },
-    [](TForm1 &f) -> TControl & { return f.spot12; }};
-
-TButton &letterButton(TForm1 &f, char letter)
-{
-    TButton *pad[] = {&f.buta, &f.butb, &f.butc, &f.butd, &f.bute, &f.butf, &f.butg, &f.buth,
-        &f.buti, &f.butj, &f.butk, &f.butl, &f.butm, &f.butn, &f.buto, &f.butp, &f.butq, &f.butr,
-        &f.buts, &f.butt, &f.butu, &f.butv, &f.butw, &f.butx, &f.buty, &f.butz};
-    return *pad[letter - 'a'];
-}
+// The key's name, checked below, tells whether the pad holds it in its place.
+TButton &letterButton(TForm1 &f, char letter) { return *f.letterPad()[letter - 'a']; }
 
 const char *const kKeyboardRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 
@@ -165,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlTest, testing::ValuesIn(kControls),
 TEST_F(WindowTest, SpotsStandInOneRowSharingTheirEdges)
 {
     for (int k = 1; k <= 12; ++k) {
-        TControl &spot = kSpots[k - 1](*form);
+        // Each spot's name, checked here, tells whether the form's list holds it in its place.
+        TEdit &spot = *form->spots()[k - 1];
         auto *edit = qobject_cast<QLineEdit *>(spot.widget());
         ASSERT_NE(edit, nullptr) << k;
         EXPECT_EQ(edit->objectName(), QStringLiteral("spot%1").arg(k));
@@ -193,6 +176,25 @@ TEST_F(WindowTest, LetterPadIsAKeyboardUnderBegin)
         }
     }
     EXPECT_TRUE(form->start.widget()->geometry().contains(form->Button1.widget()->geometry()));
+}
+
+// Keys found on the screen by name, not through the form's own lists: a key must guess the
+// letter it shows and grey out itself, not another key.
+TEST_F(WindowTest, EachKeyGuessesItsOwnLetterAndGreysItself)
+{
+    writeFile("HANGMAN.txt", "1\r\nquiz\r\n");
+    writeFile("dontopen.txt", kDefaultTable);
+    show();
+    clickAt(centreOf(form->start));
+    ASSERT_TRUE(form->state.playing);
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        auto *key = window()->findChild<QPushButton *>(QStringLiteral("but") + QLatin1Char(letter));
+        ASSERT_NE(key, nullptr) << letter;
+        ASSERT_TRUE(key->isVisible() && key->isEnabled()) << letter;
+        clickAt(key->geometry().center());
+        EXPECT_EQ(form->state.guess, std::string(1, letter));
+        EXPECT_FALSE(key->isEnabled()) << letter;
+    }
 }
 
 TEST_F(WindowTest, CreationOrderIsTheStackingOrder)
@@ -268,10 +270,10 @@ struct FontCase
 TEST_F(WindowTest, TextIsInTheEmbeddedFaces)
 {
     const std::set<QString> embedded = embeddedFamilies();
-    const FontCase cases[] = {{"spot1", kSpots[0], "Comic Neue", 29},
-        {"spot12", kSpots[11], "Comic Neue", 29}, {MEMBER(Edit3), "Comic Neue", 35},
-        {MEMBER(Edit16), "Roboto", 13}, {MEMBER(start), "Roboto", 13},
-        {MEMBER(Csound), "Roboto", 13}, {MEMBER(About), "Roboto", 13}};
+    const FontCase cases[] = {{MEMBER(spot1), "Comic Neue", 29}, {MEMBER(spot12), "Comic Neue", 29},
+        {MEMBER(Edit3), "Comic Neue", 35}, {MEMBER(Edit16), "Roboto", 13},
+        {MEMBER(start), "Roboto", 13}, {MEMBER(Csound), "Roboto", 13},
+        {MEMBER(About), "Roboto", 13}};
     for (const FontCase &c : cases) {
         const QFontInfo info(c.member(*form).widget()->font());
         EXPECT_EQ(info.family().toStdString(), c.family) << c.name;
