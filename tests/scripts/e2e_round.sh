@@ -9,7 +9,9 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-cues=(ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav)
+# The cues are the WAV files in data/.
+cues=("$source_dir"/data/*.wav)
+cues=("${cues[@]##*/}")
 fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
 started=$SECONDS
 origin=$PWD

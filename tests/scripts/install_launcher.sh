@@ -17,7 +17,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/pre fix"
 app_id=org.example.Lettergrim
-cues=(ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav)
+# The cues are the WAV files in data/; the install lists them by name, so a cue left out fails.
+cues=("$source_dir"/data/*.wav)
+cues=("${cues[@]##*/}")
 
 failures=0
 check()
