@@ -3,23 +3,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
-
-namespace {
-
-DiskIo &systemDiskIo()
-{
-    static DiskIo io;
-    return io;
-}
-
-DiskIo *&inUse()
-{
-    static DiskIo *io = &systemDiskIo();
-    return io;
-}
-
-} // namespace
 
 ssize_t DiskIo::pwrite(int fd, const void *data, std::size_t size, off_t offset)
 {
@@ -36,7 +19,3 @@ int DiskIo::reserve(int fd, off_t length)
 }
 
 int DiskIo::rename(const char *from, const char *to) { return std::rename(from, to); }
-
-DiskIo &diskIo() { return *inUse(); }
-
-DiskIo *setDiskIo(DiskIo *io) { return std::exchange(inUse(), io ? io : &systemDiskIo()); }

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <sys/types.h>
 
-// The calls through which a rewrite changes a file on disk. The system's own is in use unless a
-// test puts a wrapper in its place, to fail a call as a full disk would or to end the process
-// at one as a kill would. Each returns what the system call returns and sets errno alike.
+// The calls through which a rewrite changes a file on disk, a seam (platform/seams.h): the
+// rewrite makes them on current<DiskIo>(), which is this class, the system's own, unless a test
+// has put a stand-in in force to fail a call as a full disk would or to end the process at one
+// as a kill would. Each returns what the system call returns and sets errno alike.
 class DiskIo
 {
 public:
@@ -17,7 +18,3 @@ public:
     virtual int reserve(int fd, off_t length);
     virtual int rename(const char *from, const char *to);
 };
-
-DiskIo &diskIo();
-// Puts io in use and returns the one it replaces; nullptr puts the system's own back.
-DiskIo *setDiskIo(DiskIo *io);

@@ -2,6 +2,7 @@
 
 #include "platform/disk_io.h"
 #include "platform/file_system.h"
+#include "platform/seams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,7 +131,7 @@ int syncFolder(const std::string &folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0; // the rename has happened; a folder we may not open cannot be synced
-    const int err = diskIo().fsync(fd) == 0 ? 0 : errno;
+    const int err = current<DiskIo>().fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return err == EINVAL ? 0 : err;
 }
@@ -140,7 +141,7 @@ int writeWhole(int fd, const std::string &text, std::size_t &written)
 {
     written = 0;
     while (written < text.size()) {
-        const ssize_t n = diskIo().pwrite(
+        const ssize_t n = current<DiskIo>().pwrite(
             fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
         if (n < 0 && errno == EINTR)
             continue;
@@ -355,7 +356,7 @@ void FileRewrite::drop() noexcept
 // place may still succeed (a full disk, a file the new one could not take the place of).
 int FileRewrite::replaceThroughTemporary(bool &tryInPlace)
 {
-    DiskIo &io = diskIo();
+    DiskIo &io = current<DiskIo>();
     const std::string folder = folderOf(m_target);
     const std::string base = baseOf(m_target);
     removeAbandonedTemporaries(folder, base);
@@ -394,7 +395,7 @@ int FileRewrite::replaceThroughTemporary(bool &tryInPlace)
 // the old text's rest follows the new seven lines, where the reload does not look.
 int FileRewrite::rewriteInPlace()
 {
-    DiskIo &io = diskIo();
+    DiskIo &io = current<DiskIo>();
     const std::size_t size = m_text.size();
     // Refused before any byte changes; the limit would otherwise cut the write short.
     rlimit limit{};

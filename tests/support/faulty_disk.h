@@ -1,15 +1,16 @@
 #pragma once
 
 #include "platform/disk_io.h"
+#include "platform/seams.h"
 
 #include <cerrno>
 #include <functional>
 #include <unistd.h>
 #include <vector>
 
-// Stands in for the disk while it lives. Every call that changes a file passes through its
-// script, which may fail it, cut a write short, or end the process right before it as a kill
-// would; the calls made are listed in `calls`.
+// Stands in for the disk while it lives (in force from its construction to its destruction). Every
+// call that changes a file passes through its script, which may fail it, cut a write short, or end
+// the process right before it as a kill would; the calls made are listed in `calls`.
 class FaultyDisk : public DiskIo
 {
 public:
@@ -27,11 +28,7 @@ public:
     };
     static constexpr int kExitCode = 75; // what a process ended by the script exits with
 
-    FaultyDisk()
-        : m_previous(setDiskIo(this))
-    {
-    }
-    ~FaultyDisk() override { setDiskIo(m_previous); }
+    FaultyDisk() = default;
     FaultyDisk(const FaultyDisk &) = delete;
     FaultyDisk &operator=(const FaultyDisk &) = delete;
 
@@ -105,5 +102,5 @@ private:
         return -1;
     }
 
-    DiskIo *m_previous;
+    Replace<DiskIo> m_inForce{*this};
 };
