@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/qt_bridge.h"
 #include "platform/sysutils.h"
@@ -359,6 +360,8 @@ void TEdit::setColor(TColor color)
     QPalette palette = m_widget->palette();
     palette.setColor(QPalette::Base, toQColor(color));
     m_widget->setPalette(palette);
+    // A box's colour can carry meaning, which screen readers learn from its description.
+    refreshAccessibleDescription(*this);
 }
 
 bool TEdit::isReadOnly() const { return edit()->isReadOnly(); }
@@ -532,6 +535,7 @@ void TForm::createWindow(const std::string &caption, int left, int top, int widt
     form->setPalette(palette);
     form->setAutoFillBackground(true);
     m_widget = form;
+    exposeForm(form);
     if (!firstWindow)
         firstWindow = form;
 }

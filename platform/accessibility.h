@@ -1,0 +1,41 @@
+#pragma once
+
+// What screen readers learn of the window beyond what each widget tells by itself. Nothing
+// here changes a pixel on screen.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+class TControl;
+
+// Says the Windows-1252 text to screen readers at once, wherever the focus is.
+void announce(const std::string &text);
+// The last text announced, empty before the first.
+std::string lastAnnouncement();
+
+enum class AccessibleRole { Automatic, Frame, ProgressBar, Picture };
+
+struct AccessibleValue
+{
+    int current = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+void setAccessibleName(TControl &control, const std::string &name);
+void setAccessibleDescription(TControl &control, const std::string &description);
+// A description worked out afresh whenever refreshAccessibleDescription is called.
+void setAccessibleDescription(TControl &control, std::function<std::string()> description);
+void refreshAccessibleDescription(TControl &control);
+void setAccessibleRole(TControl &control, AccessibleRole role);
+// The control is labelled by the label box, and the label box is the label for it.
+void setAccessibleLabel(TControl &control, TControl &label);
+// A value with its range, read when asked for. No change is announced: the gauges move on
+// every tick, and the announcements of the round tell what they show.
+void setAccessibleValue(TControl &control, std::function<AccessibleValue()> value);
+// While the control is hidden, its text cannot be read and no change of it is reported.
+void concealWhileHidden(TControl &control);
+
+// Called once for each top-level window of controls, before any of them is shown.
+void exposeForm(QWidget *form);
