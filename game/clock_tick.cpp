@@ -1,3 +1,4 @@
+#include "platform/accessibility.h"
 #include "platform/dialogs.h"
 #include "platform/sysutils.h"
 #include "sound/cues.h"
@@ -107,24 +108,36 @@ void TForm1::evaluateGuess()
         return state.guess.size() == 1 && state.word[i] == state.guess[0];
     };
     auto board = spots();
+    bool inWord = false;
     for (std::size_t i = 0; i < onBoard; ++i) {
-        if (guessedAt(i))
+        if (guessedAt(i)) {
             board[i]->setText(state.guess);
+            inWord = true;
+        }
     }
-    if (std::none_of(board.begin(), board.end(), [](TEdit *spot) { return spot->text() == "?"; }))
+    const bool won =
+        std::none_of(board.begin(), board.end(), [](TEdit *spot) { return spot->text() == "?"; });
+    if (won) {
+        // Told before the boxes of the win, which empty the guess.
+        announceGuess(inWord);
         winRound();
+    }
 
     // A box of the win may have let a nested tick empty the guess; that counts as a hit.
     bool hit = state.guess.empty();
     for (std::size_t i = 0; i < onBoard && !hit; ++i)
         hit = guessedAt(i);
     if (hit) {
+        if (!won)
+            announceGuess(true);
         if (Csound.isChecked())
             dplayer(kCueHit);
         return;
     }
 
     writeCounter(Gleft, plus(readCounter(Gleft), -1));
+    if (!won)
+        announceGuess(false);
     if (Csound.isChecked())
         dplayer(kCueMiss);
     const std::string left = Gleft.text();
@@ -148,6 +161,7 @@ void TForm1::winRound()
     writeCounter(score, plus(readCounter(score), 1));
     writeCounter(outof, plus(readCounter(outof), 1));
     checkRecords();
+    announce("You won the round.");
 }
 
 void TForm1::loseRound()
@@ -160,6 +174,7 @@ void TForm1::loseRound()
     MessageDlg("You lost! The word was " + state.word, mtInformation);
     writeCounter(outof, plus(readCounter(outof), 1));
     start.show();
+    announce("You lost the round. The word was " + state.word + ".");
 }
 
 void TForm1::Button1Click(TObject *)
@@ -169,4 +184,5 @@ void TForm1::Button1Click(TObject *)
     Gleft.setText("10");
     start.show();
     state.playing = false;
+    announce("You gave up the round.");
 }

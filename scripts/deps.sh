@@ -12,6 +12,7 @@ packages=(
     xvfb xdotool x11-utils imagemagick time valgrind
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

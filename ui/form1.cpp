@@ -273,6 +273,7 @@ TForm1::TForm1()
 
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    describeForScreenReaders();
 }
 
 TForm1::~TForm1() { destroyWindow(); }

@@ -60,6 +60,10 @@ public:
     void savePendingNames();
     void topGleftDblClick(TObject *Sender);
 
+    // ui/screen_reader.cpp
+    void describeForScreenReaders();
+    void announceGuess(bool hit);
+
     // ui/side_commands.cpp
     void BHelpClick(TObject *Sender);
     void BAboutClick(TObject *Sender);

@@ -1,0 +1,359 @@
+#!/usr/bin/python3
+"""Plays Lettergrim through AT-SPI alone and checks what a screen reader is told.
+
+Run by a11y_round.sh inside its own D-Bus session and Xvfb, with the game started in a
+folder whose word list holds the one word "level". Walks the window's tree, wins a round,
+loses one, gives one up, then opens the About panel; every announcement is checked as an
+event against the text this script expects from its own model of the round.
+Argument: the game's process id.
+"""
+
+import os
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WORD = "level"
+WAIT_SECONDS = 15
+
+game_pid = int(sys.argv[1])
+announcements = []
+answer_events = []
+failures = []
+
+
+def fail(message):
+    raise SystemExit("FAILED: " + message)
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("  not so: " + message, file=sys.stderr)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, condition):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        pump()
+        try:
+            result = condition()
+        except Exception:  # the tree changes under the query while boxes open and close
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail("timed out waiting for " + what)
+        if not os.path.exists("/proc/%d" % game_pid):
+            fail("the game ended while waiting for " + what)
+        time.sleep(0.02)
+
+
+# --- events -----------------------------------------------------------------------------------
+
+
+def on_showing(event):
+    try:
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            announcements.append(event.source.name)
+    except Exception:
+        pass
+
+
+def on_text_changed(event):
+    try:
+        if event.source.name == "answer":
+            answer_events.append((event.type, event.any_data))
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+
+
+heard = 0
+
+
+def expect_announcement(text, what):
+    """Takes the next announcement not yet checked, waiting for it, and checks it word for word."""
+    global heard
+    wait_for("the announcement after " + what, lambda: len(announcements) > heard)
+    said = announcements[heard]
+    heard += 1
+    check(said == text, "after %s the announcement is %r, not %r" % (what, said, text))
+
+
+# --- the tree ---------------------------------------------------------------------------------
+
+
+def find_frame():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.get_process_id() != game_pid:
+            continue
+        for window in app:
+            if window is not None and window.name == "Lettergrim":
+                return app, window
+    return None
+
+
+app, frame = wait_for("the game's window on the accessibility bus", find_frame)
+
+
+def controls():
+    return {child.name: child for child in frame if child is not None}
+
+
+def states(obj):
+    return set(obj.getState().getStates())
+
+
+def showing(obj):
+    return pyatspi.STATE_SHOWING in states(obj)
+
+
+def press(obj, action="Press"):
+    actions = obj.queryAction()
+    for i in range(actions.nActions):
+        if actions.getName(i) == action:
+            actions.doAction(i)
+            return
+    fail("%r has no action %r" % (obj.name, action))
+
+
+def value(obj):
+    v = obj.queryValue()
+    return (v.currentValue, v.minimumValue, v.maximumValue)
+
+
+def text_of(obj):
+    try:
+        text = obj.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
+
+
+def labelled_by(obj):
+    return [
+        relation.getTarget(i).name
+        for relation in obj.getRelationSet()
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+        for i in range(relation.getNTargets())
+    ]
+
+
+def boxes():
+    """The message boxes open now, each as (its text, its buttons by name)."""
+    found = []
+    for window in app:
+        if window is None or window.getRole() not in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+            continue
+        if not showing(window):
+            continue
+        texts, buttons = [], {}
+
+        def gather(obj):
+            for child in obj:
+                if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                    buttons[child.name.replace("&", "")] = child
+                elif child.getRole() == pyatspi.ROLE_LABEL and child.name:
+                    texts.append(child.name)
+                gather(child)
+
+        gather(window)
+        found.append((" ".join(texts), buttons))
+    return found
+
+
+def answer_box(expected_text, button):
+    box = wait_for("a box saying %r" % expected_text, lambda: boxes())
+    check(len(box) == 1, "%d boxes open at once" % len(box))
+    text, buttons = box[0]
+    check(expected_text in text, "the box says %r, not %r" % (text, expected_text))
+    press(buttons[button])
+    wait_for("the box %r to close" % expected_text, lambda: all(t != text for t, _ in boxes()))
+
+
+LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+PICTURES = ["gallows floor"] + ["gallows stage %d" % k for k in range(1, 11)]
+LOOKS = [
+    "gallows: the bare floor",
+    "gallows: empty",
+    "gallows: head",
+    "gallows: head and body",
+    "gallows: head, body and one arm",
+    "gallows: head, body and both arms",
+    "gallows: head, body, both arms and one leg",
+    "gallows: the whole figure without feet",
+    "gallows: the whole figure with one foot",
+    "gallows: the whole figure, standing",
+    "hanged",
+]
+
+
+def shown_stage():
+    c = controls()
+    return [name for name in PICTURES if showing(c[name])]
+
+
+def board(guessed):
+    return " ".join(c.upper() if c in guessed else "blank" for c in WORD)
+
+
+def left(n):
+    return "No guesses left." if n == 0 else "%d guess%s left." % (n, "" if n == 1 else "es")
+
+
+# --- the window before the first round --------------------------------------------------------
+
+check(frame.getRole() == pyatspi.ROLE_FRAME, "the window is a %s" % frame.getRoleName())
+c = controls()
+
+covered = ["letter " + letter for letter in LETTERS] + ["Give up"]
+for name in covered:
+    check(not showing(c[name]), "%s shows while Begin covers it" % name)
+check(showing(c["Begin"]), "Begin does not show")
+
+for name, look in zip(PICTURES, LOOKS):
+    check(c[name].getRole() == pyatspi.ROLE_IMAGE, name + " is no picture")
+    check(c[name].description == look, "%s is described %r" % (name, c[name].description))
+check(shown_stage() == ["gallows floor"], "pictures showing at start: %s" % shown_stage())
+
+gauges = {
+    "Rounds won, percent": (0, 0, 100),
+    "Guesses left, bar": (0, 0, 10),
+    "Tenths of the running second": (0, 0, 10),
+}
+for name, expected in gauges.items():
+    check(c[name].getRole() == pyatspi.ROLE_PROGRESS_BAR, name + " is no progress bar")
+    check(value(c[name]) == expected, "%s holds %s, not %s" % (name, value(c[name]), expected))
+
+pairs = {
+    "Letters Left:": "Letters Left:",
+    "Score:": "Score:",
+    "out of": "out of",
+    "Guesses Left:": "Guesses Left:",
+    "Time in seconds:": "Time:",
+    "Top time in tenths of a second:": "Top time:",
+    "Top guesses left:": "Top guesses left:",
+    "Wins in a row:": "Wins in a row:",
+    "Top wins in a row:": "Top wins in a row:",
+}
+for value_name, label_name in pairs.items():
+    boxes_named = [child for child in frame if child.name == value_name]
+    value_box = [b for b in boxes_named if labelled_by(b)]
+    check(len(value_box) == 1, "no value box %r labelled by a box" % value_name)
+    if value_box:
+        check(
+            labelled_by(value_box[0]) == [label_name],
+            "%r is labelled by %s" % (value_name, labelled_by(value_box[0])),
+        )
+
+answer = c["answer"]
+check(not showing(answer), "the answer box shows")
+check(not text_of(answer), "the hidden answer box reads %r" % text_of(answer))
+
+print("tree checked: %d controls" % len(c))
+
+# --- a won round ------------------------------------------------------------------------------
+
+press(c["sound on"], "Toggle")
+wait_for("Sound to be unticked", lambda: pyatspi.STATE_CHECKED not in states(c["sound on"]))
+
+
+def begin():
+    press(controls()["Begin"])
+    wait_for("the letter pad to show", lambda: showing(controls()["letter A"]))
+    check(not showing(controls()["Begin"]), "Begin still shows during a round")
+    check(shown_stage() == ["gallows floor"], "pictures after Begin: %s" % shown_stage())
+    check(not text_of(answer), "the hidden answer box reads %r in a round" % text_of(answer))
+
+
+def guess(letter, hit, guessed, guesses):
+    press(controls()["letter " + letter.upper()])
+    mark = "Hit" if hit else "Miss"
+    expect_announcement(
+        "%s: %s. Board: %s. %s" % (mark, letter.upper(), board(guessed), left(guesses)), letter
+    )
+
+
+begin()
+guessed = set()
+guess("x", False, guessed, 9)
+check(shown_stage() == ["gallows stage 1"], "pictures after a miss: %s" % shown_stage())
+for letter in "elv":
+    guessed.add(letter)
+    guess(letter, True, guessed, 9)
+answer_box("You won!", "OK")
+answer_box("fastest", "OK")
+expect_announcement("You won the round.", "the win")
+c = controls()
+holder = c["Holder of the top time"]
+check(
+    holder.description == "new record: type your name here",
+    "the red name box is described %r" % holder.description,
+)
+check(
+    not c["Holder of the top guesses left"].description,
+    "a settled name box is described %r" % c["Holder of the top guesses left"].description,
+)
+check(value(c["Rounds won, percent"]) == (100, 0, 100), "percent after a win: %s" % (value(c["Rounds won, percent"]),))
+wait_for("Begin to show after the win", lambda: showing(controls()["Begin"]))
+print("won")
+
+# --- a lost round -----------------------------------------------------------------------------
+
+begin()
+check(not controls()["Holder of the top time"].description, "the saved name box is still described")
+misses = "abcdfghijk"
+for n, letter in enumerate(misses, start=1):
+    guess(letter, False, set(), 10 - n)
+    if n < 10:
+        check(shown_stage() == ["gallows stage %d" % n], "pictures after %d misses: %s" % (n, shown_stage()))
+answer_box("You lost! The word was " + WORD, "OK")
+expect_announcement("You lost the round. The word was %s." % WORD, "the loss")
+check(shown_stage() == ["gallows stage 10"], "pictures after the loss: %s" % shown_stage())
+check(
+    value(controls()["Guesses left, bar"]) == (0, 0, 10),
+    "the bar after the loss: %s" % (value(controls()["Guesses left, bar"]),),
+)
+print("lost")
+
+# --- a round given up -------------------------------------------------------------------------
+
+wait_for("Begin to show after the loss", lambda: showing(controls()["Begin"]))
+begin()
+press(controls()["Give up"])
+answer_box("Are you sure you want to give up?", "Yes")
+expect_announcement("You gave up the round.", "Give up")
+print("given up")
+
+# --- the About panel --------------------------------------------------------------------------
+
+press(controls()["About"])
+wait_for("the About panel to show", lambda: showing(controls()["about panel"]))
+c = controls()
+under = ["Score:", "Begin", "gallows stage 10", "Rounds won, percent", "About", "Help", "sound on"]
+for name in under:
+    matches = [child for child in frame if child.name == name]
+    check(all(not showing(m) for m in matches), "%s shows under the About panel" % name)
+check(showing(c["title"]), "the title does not show beside the About panel")
+
+pump()
+check(not answer_events, "the hidden answer box sent %s" % answer_events)
+check(
+    len(announcements) == heard,
+    "announcements beyond those expected: %s" % announcements[heard:],
+)
+if failures:
+    fail("%d checks: %s" % (len(failures), "; ".join(failures)))
+print("all checks passed: %d announcements" % len(announcements))

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Plays the real game through its accessibility interface alone, the way a screen reader's
+# user reaches it: a private D-Bus session with the AT-SPI bus, the game under an Xvfb of its
+# own, and a walk of its tree, a won round, a lost round and a round given up driven by AT-SPI
+# actions, with the spoken announcements checked as they arrive (a11y/round.py). With
+# LETTERGRIM_ORCA_LOG set, Orca runs beside it with speech off and logs what it would say.
+# Arguments: the built lettergrim binary, the source folder.
+set -euo pipefail
+
+binary=$(readlink -f -- "$1")
+source_dir=$(readlink -f -- "$2")
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+started=$SECONDS
+python=/usr/bin/python3
+
+missing=()
+for tool in Xvfb xdpyinfo dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+"$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "${CI:-}" = "true" ]; then
+        echo "FAILED: missing ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "SKIPPED: missing ${missing[*]} (scripts/deps.sh installs them)"
+    exit 0
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim a11y.XXXXXX")
+# D-Bus addresses and the accessibility bus's own socket want a path without blanks.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-a11y-run.XXXXXX")
+chmod 700 "$runtime"
+pids=()
+cleanup()
+{
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf -- "$scratch" "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
+# What Orca would have said, one line per utterance, and its whole log beside it.
+save_orca_log()
+{
+    if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && [ -f "$scratch/orca.log" ]; then
+        grep -a "SPEECH OUTPUT" "$scratch/orca.log" >"$LETTERGRIM_ORCA_LOG" || true
+        cp -- "$scratch/orca.log" "$LETTERGRIM_ORCA_LOG.full"
+    fi
+}
+fail()
+{
+    echo "FAILED: $*" >&2
+    save_orca_log
+    local f
+    for f in game.log xvfb.log bus.log launcher.log; do
+        if [ -s "$scratch/$f" ]; then
+            echo "--- $f:" >&2
+            tail -n 40 "$scratch/$f" >&2
+        fi
+    done
+    exit 1
+}
+
+# Runs the command every 50 ms until it succeeds, for at most 15 s.
+poll()
+{
+    local what=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/./} + 15000000))
+    while ((${EPOCHREALTIME/./} < deadline)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@" || fail "timed out waiting for $what"
+}
+has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
+
+cd -- "$scratch"
+export XDG_RUNTIME_DIR=$runtime
+export HOME=$scratch
+export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
+export QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+
+# The game's folder: one word, records that a quick win beats only for the time.
+printf '1\r\nlevel\r\n' >HANGMAN.txt
+printf '%s\r\n' 500 Zembrik 10 Zembrik 99 Zembrik \
+    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE" >dontopen.txt
+for cue in ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav; do
+    cp -- "$source_dir/data/$cue" .
+done
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
+pids+=($!)
+poll "Xvfb to pick a display" has_line display
+export DISPLAY=:$(head -n 1 display)
+xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
+poll "Xvfb to answer" xdpyinfo_ok
+log "Xvfb on $DISPLAY"
+
+# A session bus on a socket of this test's own, then the accessibility bus beside it.
+dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
+    3>bus-address 2>bus.log &
+pids+=($!)
+poll "the session bus" has_line bus-address
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
+/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >launcher.log 2>&1 &
+pids+=($!)
+# Asked without activating it, so no second launcher starts behind this one.
+a11y_bus_up()
+{
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+poll "the accessibility bus" a11y_bus_up
+log "buses up"
+
+# Orca is no part of the test: it only records, for a person to read, what it would say.
+if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && command -v orca >/dev/null; then
+    mkdir -p orca-prefs
+    orca --replace -d speech -u "$scratch/orca-prefs" --debug-file "$scratch/orca.log" \
+        >orca.out 2>&1 &
+    pids+=($!)
+    orca_ready() { grep -aq 'Startup complete' orca.log 2>/dev/null; }
+    poll "Orca to start" orca_ready
+    log "Orca up"
+fi
+
+"$binary" >game.log 2>&1 &
+game_pid=$!
+pids+=($game_pid)
+timeout 120 "$python" "$helpers/a11y/round.py" "$game_pid" || fail "the accessible round"
+save_orca_log
+log "passed"

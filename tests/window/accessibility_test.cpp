@@ -1,0 +1,223 @@
+#include "platform/accessibility.h"
+#include "tests/window/window_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QImage>
+#include <QLineEdit>
+#include <array>
+
+namespace {
+
+QAccessibleInterface *accessibleOf(TControl &control)
+{
+    return QAccessible::queryAccessibleInterface(control.widget());
+}
+
+bool showing(TControl &control)
+{
+    const QAccessible::State state = accessibleOf(control)->state();
+    return !state.invisible && !state.offscreen;
+}
+
+// What a screen reader reads of the window: the accessibility layer on, as a reader turns it.
+class AccessibleWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        QAccessible::setActive(true);
+        writeFile("HANGMAN.txt", "1\r\nlevel\r\n");
+        writeFile("dontopen.txt",
+            "1\r\nZembrik\r\n10\r\nZembrik\r\n99\r\nZembrik\r\n"
+            "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n");
+        WindowTest::SetUp();
+        form->Csound.setChecked(false);
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        QAccessible::setActive(false);
+    }
+
+    void tick() { form->Timer1.deliverTick(); }
+    void begin()
+    {
+        form->startClick(&form->start);
+        tick();
+    }
+    void guess(TButton &letter)
+    {
+        letter.OnClick(&letter);
+        tick();
+    }
+};
+
+TEST_F(AccessibleWindowTest, TheWindowIsAFrameAndTheGaugesTellValueAndRange)
+{
+    EXPECT_EQ(accessibleOf(*form)->role(), QAccessible::Window);
+    begin();
+    struct Case
+    {
+        TGauge &gauge;
+        int current, minimum, maximum;
+    };
+    const std::array<Case, 3> cases{
+        {{form->percent, 0, 0, 100}, {form->ManCount, 10, 0, 10}, {form->TimeCount, 1, 0, 10}}};
+    for (const Case &c : cases) {
+        QAccessibleInterface *gauge = accessibleOf(c.gauge);
+        EXPECT_EQ(gauge->role(), QAccessible::ProgressBar)
+            << gauge->text(QAccessible::Name).toStdString();
+        QAccessibleValueInterface *value = gauge->valueInterface();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->currentValue().toInt(), c.current);
+        EXPECT_EQ(value->minimumValue().toInt(), c.minimum);
+        EXPECT_EQ(value->maximumValue().toInt(), c.maximum);
+    }
+}
+
+TEST_F(AccessibleWindowTest, OnlyTheTopStageShowsAndEachTellsWhatItDraws)
+{
+    show();
+    begin();
+    for (TButton *miss : {&form->buta, &form->butb, &form->butc})
+        guess(*miss);
+    const std::array<TImage *, 11> pictures{&form->Image4, &form->man1, &form->man2, &form->man3,
+        &form->man4, &form->man5, &form->man6, &form->man7, &form->man8, &form->man9, &form->man10};
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(showing(*pictures[i]), i == 3) << "stage " << i;
+    EXPECT_EQ(accessibleOf(form->man3)->text(QAccessible::Description), "gallows: head and body");
+    EXPECT_EQ(accessibleOf(form->man10)->text(QAccessible::Description), "hanged");
+}
+
+TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelDoNotShow)
+{
+    show();
+    EXPECT_FALSE(showing(form->buta));
+    EXPECT_FALSE(showing(form->Button1));
+    EXPECT_TRUE(showing(form->start));
+    EXPECT_TRUE(accessibleOf(form->buta)->state().disabled == false);
+
+    form->BAboutClick(&form->BAbout);
+    for (TControl *under : std::initializer_list<TControl *>{&form->score, &form->start,
+             &form->Image4, &form->percent, &form->BHelp, &form->BAbout, &form->Csound})
+        EXPECT_FALSE(showing(*under)) << nameOf(under->widget());
+    EXPECT_TRUE(showing(form->Edit3));
+    EXPECT_TRUE(showing(form->About));
+    form->AboutClick(&form->About);
+    EXPECT_TRUE(showing(form->score));
+}
+
+TEST_F(AccessibleWindowTest, ValueBoxesAreLabelledByTheBoxBesideThem)
+{
+    struct Case
+    {
+        TEdit &value;
+        TEdit &label;
+        const char *name;
+    };
+    const std::array<Case, 4> cases{{{form->score, form->Edit29, "Score:"},
+        {form->Gleft, form->Edit17, "Guesses Left:"}, {form->time, form->Edit2, "Time in seconds:"},
+        {form->toptime, form->Edit23, "Top time in tenths of a second:"}}};
+    for (const Case &c : cases) {
+        QAccessibleInterface *value = accessibleOf(c.value);
+        EXPECT_EQ(value->text(QAccessible::Name).toStdString(), c.name);
+        const auto labels = value->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << c.name;
+        EXPECT_EQ(labels[0].first->object(), c.label.widget()) << c.name;
+        const auto labelled = accessibleOf(c.label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1) << c.name;
+        EXPECT_EQ(labelled[0].first->object(), c.value.widget()) << c.name;
+    }
+}
+
+TEST_F(AccessibleWindowTest, ARedNameBoxSaysANewRecordWaitsForAName)
+{
+    QAccessibleInterface *holder = accessibleOf(form->toptimename);
+    EXPECT_TRUE(holder->text(QAccessible::Description).isEmpty());
+    form->toptimename.setColor(clRed);
+    EXPECT_EQ(holder->text(QAccessible::Description), "new record: type your name here");
+    form->toptimename.setColor(clWindow);
+    EXPECT_TRUE(holder->text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(AccessibleWindowTest, TheHiddenAnswerCannotBeRead)
+{
+    begin();
+    QAccessibleInterface *answer = accessibleOf(form->answer);
+    ASSERT_NE(answer->textInterface(), nullptr);
+    EXPECT_EQ(answer->textInterface()->characterCount(), 0);
+    EXPECT_TRUE(answer->textInterface()->text(0, 5).isEmpty());
+    EXPECT_TRUE(answer->text(QAccessible::Value).isEmpty());
+    EXPECT_EQ(answer->editableTextInterface(), nullptr);
+
+    form->GleftDblClick(&form->Gleft);
+    EXPECT_EQ(answer->textInterface()->text(0, 5), "level");
+    EXPECT_EQ(answer->text(QAccessible::Value), "level");
+}
+
+// A screen reader joins the attribute runs of a text to find what to speak; every character
+// must lie in one of them.
+TEST_F(AccessibleWindowTest, AttributeRunsCoverEveryCharacter)
+{
+    QAccessibleTextInterface *title = accessibleOf(form->Edit3)->textInterface();
+    ASSERT_NE(title, nullptr);
+    const int count = title->characterCount();
+    ASSERT_EQ(count, 10);
+    for (int offset = 0; offset < count; ++offset) {
+        int start = -1, end = -1;
+        title->attributes(offset, &start, &end);
+        EXPECT_LE(start, offset);
+        EXPECT_GT(end, offset);
+        EXPECT_LE(end, count);
+    }
+}
+
+TEST_F(AccessibleWindowTest, EachGuessAndEachEndIsAnnounced)
+{
+    begin();
+    guess(form->butx);
+    EXPECT_EQ(lastAnnouncement(), "Miss: X. Board: blank blank blank blank blank. 9 guesses left.");
+    guess(form->bute);
+    EXPECT_EQ(lastAnnouncement(), "Hit: E. Board: blank E blank E blank. 9 guesses left.");
+    guess(form->butl);
+    guess(form->butv);
+    EXPECT_EQ(lastAnnouncement(), "You won the round.");
+
+    begin();
+    ScriptedPerson yes{[](const SeenBox &) { return mrYes; }};
+    form->Button1Click(&form->Button1);
+    EXPECT_EQ(lastAnnouncement(), "You gave up the round.");
+}
+
+// Nothing of the layer may show: with it on and every interface made, the window's pixels
+// are those it has with the layer off.
+TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
+{
+    const auto picture = [](bool reader) {
+        QAccessible::setActive(reader);
+        TForm1 form;
+        Form1 = &form;
+        form.Timer1.setEnabled(false);
+        form.showWindow();
+        if (reader) {
+            for (QObject *child : form.widget()->children()) {
+                if (QAccessibleInterface *control = QAccessible::queryAccessibleInterface(child))
+                    (void)control->state();
+            }
+            announce("Miss: X.");
+            form.toptimename.setColor(clRed);
+            form.toptimename.setColor(clWindow);
+        }
+        const QImage image = form.widget()->grab().toImage();
+        Form1 = nullptr;
+        QAccessible::setActive(false);
+        return image;
+    };
+    const QImage plain = picture(false);
+    const QImage read = picture(true);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(plain, read);
+}
+
+} // namespace

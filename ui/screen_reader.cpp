@@ -1,0 +1,111 @@
+#include "platform/accessibility.h"
+#include "ui/form1.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace {
+
+// What each stage picture adds up to, from the bare floor to the end.
+constexpr std::array<const char *, 11> kStageLooks{"gallows: the bare floor", "gallows: empty",
+    "gallows: head", "gallows: head and body", "gallows: head, body and one arm",
+    "gallows: head, body and both arms", "gallows: head, body, both arms and one leg",
+    "gallows: the whole figure without feet", "gallows: the whole figure with one foot",
+    "gallows: the whole figure, standing", "hanged"};
+
+std::string spoken(const std::string &boxText)
+{
+    if (boxText == "?")
+        return "blank";
+    std::string letters = boxText;
+    for (char &c : letters)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return letters;
+}
+
+std::string guessesLeft(const std::string &count)
+{
+    if (count == "0")
+        return "No guesses left.";
+    return count + (count == "1" ? " guess left." : " guesses left.");
+}
+
+} // namespace
+
+void TForm1::describeForScreenReaders()
+{
+    setAccessibleRole(*this, AccessibleRole::Frame);
+
+    struct Pair
+    {
+        TEdit &label;
+        TEdit &value;
+        const char *labelName;
+        const char *valueName;
+    };
+    // Where the label box alone would leave the listener guessing, both carry the full name.
+    const std::array<Pair, 9> pairs{
+        {{Edit16, Lleft, "Letters Left:", "Letters Left:"}, {Edit29, score, "Score:", "Score:"},
+            {Edit19, outof, "out of", "out of"}, {Edit17, Gleft, "Guesses Left:", "Guesses Left:"},
+            {Edit2, time, "Time:", "Time in seconds:"},
+            {Edit23, toptime, "Top time:", "Top time in tenths of a second:"},
+            {Edit26, topGleft, "Top guesses left:", "Top guesses left:"},
+            {Edit1, Winrow, "Wins in a row:", "Wins in a row:"},
+            {Edit5, topWinrow, "Top wins in a row:", "Top wins in a row:"}}};
+    for (const Pair &pair : pairs) {
+        setAccessibleName(pair.label, pair.labelName);
+        setAccessibleName(pair.value, pair.valueName);
+        setAccessibleLabel(pair.value, pair.label);
+    }
+    setAccessibleDescription(time, "seconds");
+    setAccessibleDescription(toptime, "tenths of a second");
+
+    for (TEdit *holder : {&toptimename, &topGleftName, &topWinrowName}) {
+        setAccessibleDescription(*holder, [holder] {
+            return holder->color() == clRed ? std::string("new record: type your name here")
+                                            : std::string();
+        });
+        refreshAccessibleDescription(*holder);
+    }
+    setAccessibleName(toptimename, "Holder of the top time");
+    setAccessibleName(topGleftName, "Holder of the top guesses left");
+    setAccessibleName(topWinrowName, "Holder of the top wins in a row");
+
+    const std::array<TImage *, 11> pictures{
+        &Image4, &man1, &man2, &man3, &man4, &man5, &man6, &man7, &man8, &man9, &man10};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        setAccessibleRole(*pictures[i], AccessibleRole::Picture);
+        setAccessibleDescription(*pictures[i], kStageLooks[i]);
+    }
+
+    const auto gauge = [](TGauge &control, const char *name, auto value) {
+        setAccessibleRole(control, AccessibleRole::ProgressBar);
+        setAccessibleName(control, name);
+        setAccessibleValue(control, value);
+    };
+    gauge(percent, "Rounds won, percent", [this] {
+        return AccessibleValue{percent.percentDone(), 0, 100};
+    });
+    gauge(ManCount, "Guesses left, bar", [this] {
+        return AccessibleValue{ManCount.progress(), ManCount.minValue(), ManCount.maxValue()};
+    });
+    gauge(TimeCount, "Tenths of the running second", [this] {
+        return AccessibleValue{TimeCount.progress(), TimeCount.minValue(), TimeCount.maxValue()};
+    });
+
+    concealWhileHidden(answer);
+}
+
+void TForm1::announceGuess(bool hit)
+{
+    std::string board;
+    for (TEdit *spot : spots()) {
+        const std::string shown = spot->text();
+        if (shown.empty() || shown == " ")
+            continue;
+        board += (board.empty() ? "" : " ") + spoken(shown);
+    }
+    announce(std::string(hit ? "Hit: " : "Miss: ") + spoken(state.guess) + ". Board: " + board
+        + ". " + guessesLeft(Gleft.text()));
+}
