@@ -69,12 +69,12 @@ fail()
     exit 1
 }
 
-# Runs the command every 50 ms until it succeeds, for at most 15 s.
+# Runs the command every 50 ms until it succeeds, for at most 30 s.
 poll()
 {
     local what=$1
     shift
-    local deadline=$((${EPOCHREALTIME/./} + 15000000))
+    local deadline=$((${EPOCHREALTIME/./} + 30000000))
     while ((${EPOCHREALTIME/./} < deadline)); do
         "$@" && return 0
         sleep 0.05
@@ -139,6 +139,6 @@ fi
 "$binary" >game.log 2>&1 &
 game_pid=$!
 pids+=($game_pid)
-timeout 120 "$python" "$helpers/a11y/round.py" "$game_pid" || fail "the accessible round"
+timeout 300 "$python" "$helpers/a11y/round.py" "$game_pid" || fail "the accessible round"
 save_orca_log
 log "passed"

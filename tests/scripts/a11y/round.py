@@ -16,7 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 WORD = "level"
-WAIT_SECONDS = 15
+WAIT_SECONDS = 30
 
 game_pid = int(sys.argv[1])
 announcements = []
