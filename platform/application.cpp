@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/charset.h"
+#include "platform/qt_bridge.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -28,8 +29,14 @@ std::string programPath(const char *argv0)
 void Application::initialize(int &argc, char **argv)
 {
     app = new QApplication(argc, argv);
-    // One look on every desktop; the colours stay the desktop's.
+    // The desktop entry's id: Wayland's app id and the X11 window class, by which docks and
+    // task bars find the entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Lettergrim"));
+    QCoreApplication::setApplicationName(QStringLiteral("org.example.Lettergrim"));
+    // One look and one set of colours on every desktop: a dark theme would leave the game's
+    // black text on dark boxes.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(windowPalette());
     QApplication::setQuitOnLastWindowClosed(true);
     programTitle = applicationTitleFor(programPath(argc > 0 ? argv[0] : nullptr));
 }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -183,8 +185,21 @@ private:
     QImage m_shown; // m_image at the device's resolution
 };
 
-// The client area is the outer bounds less the frame, which is known only once the window
-// manager has framed the window.
+QList<QRect> monitorAreas()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    QList<QRect> areas;
+    if (primary)
+        areas.push_back(primary->availableGeometry());
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.push_back(screen->availableGeometry());
+    return areas;
+}
+
+// The window's place is taken from the primary monitor's free area, and the window is kept
+// whole on a monitor. Its frame is known only once the window manager has framed it: then the
+// client area becomes the outer bounds less the frame, but never smaller than the layout.
 class FormWidget : public QWidget
 {
     Q_OBJECT
@@ -194,8 +209,27 @@ public:
         : QWidget(nullptr, kFlags)
         , m_outer(outer)
     {
-        move(outer.topLeft());
+        const QList<QRect> monitors = monitorAreas();
+        m_place = outer.topLeft() + (monitors.isEmpty() ? QPoint() : monitors.front().topLeft());
         resize(outer.size());
+        move(keptOnMonitor(QRect(m_place, outer.size()), monitors).topLeft());
+    }
+
+    // Hiding or disabling the focused control leaves the focus with the window itself, as the
+    // classic platform does, instead of handing it to the next control (which would select an
+    // edit box's text and take the keys typed next). Tab goes on from the control left behind.
+    void keepFocusOff(QWidget *control, const std::function<void()> &change)
+    {
+        QWidget *focus = focusWidget();
+        if (!focus || (focus != control && !control->isAncestorOf(focus))) {
+            change();
+            return;
+        }
+        m_holdingFocus = true;
+        change();
+        m_holdingFocus = false;
+        m_leftBehind = control;
+        setFocus(Qt::OtherFocusReason);
     }
 
 protected:
@@ -214,9 +248,43 @@ protected:
         return result;
     }
 
+    bool focusNextPrevChild(bool next) override
+    {
+        if (m_holdingFocus)
+            return true;
+        if (focusWidget() == this && m_leftBehind) {
+            QWidget *from = m_leftBehind;
+            m_leftBehind = nullptr;
+            for (QWidget *w = step(from, next); w && w != from; w = step(w, next)) {
+                if (w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+                    && (w->focusPolicy() & Qt::TabFocus)) {
+                    w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    return true;
+                }
+            }
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
+
 private:
     static constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+    static QWidget *step(QWidget *w, bool next)
+    {
+        return next ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+
+    // Where the controls reach, hidden ones included.
+    QSize layoutFloor() const
+    {
+        QSize floor;
+        for (const QObject *child : children())
+            if (const auto *w = qobject_cast<const QWidget *>(child); w && !w->isWindow())
+                floor =
+                    floor.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+        return floor;
+    }
 
     void fitFrame()
     {
@@ -226,12 +294,16 @@ private:
         if (frame.isNull())
             return;
         m_fitted = true;
-        resize(m_outer.size() - frame);
-        move(m_outer.topLeft());
+        const QSize client = clientSizeFor(m_outer.size(), frame, layoutFloor());
+        resize(client);
+        move(keptOnMonitor(QRect(m_place, client + frame), monitorAreas()).topLeft());
     }
 
     QRect m_outer;
+    QPoint m_place; // the outer bounds' top-left on the desktop
     bool m_fitted = false;
+    bool m_holdingFocus = false;
+    QPointer<QWidget> m_leftBehind;
 };
 
 template <typename OnError> void runHandler(const std::function<void()> &handler, OnError onError)
@@ -285,13 +357,71 @@ constexpr std::size_t kMaxRemembered = 16;
 
 QWidget *mainWindowWidget() { return firstWindow; }
 
+QSize clientSizeFor(QSize outer, QSize frame, QSize floor)
+{
+    return (outer - frame).expandedTo(floor);
+}
+
+QRect keptOnMonitor(const QRect &frame, const QList<QRect> &monitors)
+{
+    if (monitors.isEmpty())
+        return frame;
+    QRect monitor = monitors.front();
+    qint64 most = 0;
+    for (const QRect &m : monitors) {
+        const QRect shared = m & frame;
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > most) {
+            most = area;
+            monitor = m;
+        }
+    }
+    QRect kept = frame;
+    // Where the window is larger than the monitor, its top-left corner stays on it.
+    kept.moveRight(std::min(kept.right(), monitor.right()));
+    kept.moveBottom(std::min(kept.bottom(), monitor.bottom()));
+    kept.moveLeft(std::max(kept.left(), monitor.left()));
+    kept.moveTop(std::max(kept.top(), monitor.top()));
+    return kept;
+}
+
+const QPalette &windowPalette()
+{
+    // The toolkit's light scheme, built here: its own standard palette follows a dark theme.
+    static const QPalette palette = [] {
+        const QColor face(239, 239, 239);
+        const QColor dark = face.darker(150);
+        const QColor mid = face.darker(130);
+        const QColor shadow = dark.darker(135);
+        const QColor highlight(48, 140, 198);
+        const QColor disabledText(190, 190, 190);
+        QPalette p(Qt::black, face, face.lighter(150), dark, mid, Qt::black, Qt::white);
+        p.setColor(QPalette::Midlight, mid.lighter(110));
+        p.setColor(QPalette::Button, face);
+        p.setColor(QPalette::Shadow, shadow);
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+        p.setColor(QPalette::Disabled, QPalette::Base, face);
+        p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+        p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+        p.setColor(QPalette::Active, QPalette::Highlight, highlight);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
+        p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+        return p;
+    }();
+    return palette;
+}
+
 std::uint32_t colorToRgb(TColor color)
 {
     if (!(color & clSystemColor)) {
         const auto bgr = static_cast<std::uint32_t>(color);
         return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
     }
-    const QPalette palette = QApplication::palette();
+    const QPalette &palette = windowPalette();
     QPalette::ColorRole role = QPalette::Window;
     switch (color) {
     case clScrollBar:
@@ -317,9 +447,21 @@ void dispatch(const std::function<void()> &handler)
     runHandler(handler, [](const Exception &error) { errorReports.report(error); });
 }
 
-void TControl::setVisible(bool visible) { m_widget->setVisible(visible); }
+void TControl::setVisible(bool visible)
+{
+    if (auto *form = qobject_cast<FormWidget *>(m_widget->window()); form && !visible)
+        form->keepFocusOff(m_widget, [this] { m_widget->setVisible(false); });
+    else
+        m_widget->setVisible(visible);
+}
 bool TControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
-void TControl::setEnabled(bool enabled) { m_widget->setEnabled(enabled); }
+void TControl::setEnabled(bool enabled)
+{
+    if (auto *form = qobject_cast<FormWidget *>(m_widget->window()); form && !enabled)
+        form->keepFocusOff(m_widget, [this] { m_widget->setEnabled(false); });
+    else
+        m_widget->setEnabled(enabled);
+}
 bool TControl::isEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void TControl::attach(QWidget *widget, TControl &parent, int left, int top, int width, int height)
@@ -348,8 +490,11 @@ std::string TEdit::text() const
 
 void TEdit::setText(const std::string &text)
 {
-    if (!edit()->shows(text))
-        edit()->setText(toQString(text));
+    if (edit()->shows(text))
+        return;
+    edit()->setText(toQString(text));
+    // Shown from its first character, as a one-line box is, not scrolled to its end.
+    edit()->setCursorPosition(0);
 }
 
 TColor TEdit::color() const { return m_color; }
@@ -530,7 +675,8 @@ void TForm::createWindow(const std::string &caption, int left, int top, int widt
 {
     auto *form = new FormWidget(QRect(left, top, width, height));
     form->setWindowTitle(toQString(caption));
-    QPalette palette = form->palette();
+    // Every role set here, so no desktop theme reaches the controls.
+    QPalette palette = windowPalette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     form->setPalette(palette);
     form->setAutoFillBackground(true);

@@ -6,10 +6,16 @@
 #include "platform/sysutils.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -39,11 +45,91 @@ QWidget *boxParent()
     return mainWindowWidget();
 }
 
+// Room a window manager's title bar takes beside the caption, in title bar heights: the window
+// menu or icon, three buttons and their margins.
+constexpr int kTitleBarRoom = 5;
+constexpr int kTitleBarHeight = 24; // when the owner's frame is not known
+
+// A message box as wide as its caption needs under a window manager, and centred on the window
+// it belongs to, frame and all.
+class GameBox : public QMessageBox
+{
+public:
+    explicit GameBox(QWidget *owner)
+        : QMessageBox(owner)
+    {
+        setPalette(windowPalette());
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its contents
+        const int missing = captionWidth() - width();
+        if (QLabel *label = textLabel(); label && missing > 0) {
+            // The box sizes itself anew from its layout whenever that changes, so the room goes
+            // to the text's own minimum.
+            label->setMinimumWidth(label->width() + missing);
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &relayout);
+        }
+        placeOverOwner();
+    }
+
+private:
+    QWidget *owner() const { return parentWidget() ? parentWidget()->window() : nullptr; }
+
+    QLabel *textLabel() const
+    {
+        for (QLabel *label : findChildren<QLabel *>())
+            if (label->text() == text())
+                return label;
+        return nullptr;
+    }
+
+    // The owning window's frame: the box's own, not known before it is shown, is much the same.
+    QMargins ownerFrame() const
+    {
+        QWidget *w = owner();
+        if (!w)
+            return {};
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(),
+            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    }
+
+    int captionWidth() const
+    {
+        QFont font = this->font();
+        font.setBold(true);
+        const QMargins frame = ownerFrame();
+        const int titleBar = frame.top() > frame.bottom() ? frame.top() : kTitleBarHeight;
+        return QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarRoom * titleBar;
+    }
+
+    // Moves the box's client area, which the window manager then frames in place.
+    void placeOverOwner()
+    {
+        QWidget *w = owner();
+        if (!w || !w->isVisible())
+            return;
+        const QMargins frame = ownerFrame();
+        const QSize outer = size().grownBy(frame);
+        const QRect around = w->frameGeometry();
+        const QRect place(around.center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
+        QList<QRect> monitors;
+        if (const QScreen *screen = w->screen())
+            monitors.push_back(screen->availableGeometry());
+        move(keptOnMonitor(place, monitors).topLeft() + QPoint(frame.left(), frame.top()));
+    }
+};
+
 class ShownMessageBox final : public OpenBox
 {
 public:
     explicit ShownMessageBox(const BoxLook &look)
-        : m_box(new QMessageBox(boxParent()))
+        : m_box(new GameBox(boxParent()))
         , m_shown{look.caption, look.text, look.type, {}}
     {
         m_box->setWindowTitle(toQString(look.caption));

@@ -1,7 +1,9 @@
 #include "ui/form1.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPalette>
 #include <QString>
@@ -17,6 +19,7 @@ static void initResources()
 {
     Q_INIT_RESOURCE(fonts);
     Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(icon);
 }
 
 namespace {
@@ -96,6 +99,9 @@ TForm1::TForm1()
 {
     const EmbeddedFonts &fonts = embeddedFonts();
     createWindow("Lettergrim", 262, 186, 552, 380);
+    // The desktop entry's icon, for the title bar, the task bar and the boxes.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.example.Lettergrim.png")));
+    widget()->setWindowIcon(QApplication::windowIcon());
     widget()->setFont(boldFont(fonts.system, 13));
 
     std::vector<QWidget *> tabOrder;

@@ -224,11 +224,12 @@ TEST_F(WindowTest, TabChainRunsInTabPositions)
             << name;
 }
 
-TEST_F(WindowTest, WindowHasItsCaptionPlaceAndRunningClock)
+// Its place on the screens at hand: tests/window/desktop_test.cpp.
+TEST_F(WindowTest, WindowHasItsCaptionSizeAndRunningClock)
 {
     EXPECT_EQ(form->caption(), "Lettergrim");
     show();
-    EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(262, 186));
+    EXPECT_EQ(window()->frameGeometry().size(), QSize(552, 380));
     EXPECT_GE(window()->width(), 537);
     EXPECT_GE(window()->height(), 345);
     TForm1 fresh;
