@@ -10,9 +10,10 @@ apostrophe is dropped; a regular inflection (-s, -es, -ies, -ed, -ing) of a word
 four letters in wamerican-small is dropped in favour of its stem; no word from
 tools/wordlist_blocklist.txt. Output: the count, then the words sorted, one a line, CR LF.
 
-Usage: tools/make_wordlist.py [OUTPUT]   (default: data/HANGMAN.txt beside this folder)
+Run tools/make_wordlist.py --help for the command line.
 """
 
+import argparse
 import os
 import re
 import sys
@@ -58,8 +59,19 @@ def stems(word):
     return [s for s in found if len(s) >= MIN_STEM]
 
 
+def parse_arguments():
+    parser = argparse.ArgumentParser(
+        description="Builds the word list HANGMAN.txt from Debian's wamerican-small and scowl.")
+    parser.add_argument("-o", "--output", type=Path, default=DEFAULT_OUTPUT,
+                        help="where to write the list (default: %(default)s)")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail if the output file differs from a fresh list")
+    return parser.parse_args()
+
+
 def main():
-    output = Path(sys.argv[1]) if len(sys.argv) > 1 else DEFAULT_OUTPUT
+    arguments = parse_arguments()
+    output = arguments.output
 
     # Only all-lower-case entries: a capital marks a proper name.
     dictionary = {w for w in read_lines(WAMERICAN_SMALL) if re.fullmatch(r"[a-z]+", w)}
@@ -76,9 +88,19 @@ def main():
         and not any(s in dictionary for s in stems(w)))
 
     lines = [str(len(words))] + words
+    content = "".join(line + "\r\n" for line in lines).encode("ascii")
+    if arguments.check:
+        try:
+            same = output.read_bytes() == content
+        except OSError as error:
+            sys.exit(f"make_wordlist: cannot read {output}: {error.strerror}")
+        if not same:
+            sys.exit(f"make_wordlist: {output} is not what the sources give; run without --check")
+        print(f"{output}: up to date, {len(words)} words")
+        return
     temporary = output.with_name(output.name + ".tmp")
     with open(temporary, "wb") as out:
-        out.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+        out.write(content)
     os.replace(temporary, output)
     print(f"{output}: {len(words)} words")
 
