@@ -41,16 +41,59 @@ cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log"
 share="$prefix/share"
 check "launcher installed as bin/lettergrim" test -x "$prefix/bin/lettergrim"
 check "game installed out of PATH" test -x "$prefix/libexec/lettergrim/lettergrim"
-for name in HANGMAN.txt dontopen.txt "${cues[@]}"; do
+for name in HANGMAN.txt dontopen.txt help.txt "${cues[@]}"; do
     check "data file $name" same "$share/lettergrim/$name" "$source_dir/data/$name"
 done
+docs="$share/doc/lettergrim"
+for name in COPYING LICENSE data/HANGMAN-copyright.txt ui/fonts/ComicNeue-copyright.txt \
+    ui/fonts/Roboto-copyright.txt ui/fonts/Roboto-LICENSE-Apache-2.0.txt; do
+    check "licence file ${name##*/} beside the documentation" same "$docs/${name##*/}" \
+        "$source_dir/$name"
+done
 check "desktop entry is valid" desktop-file-validate "$share/applications/$app_id.desktop"
-check "metainfo is valid" appstreamcli validate --no-net --no-color \
-    "$share/metainfo/$app_id.metainfo.xml"
+# Pedantic, but for the capital letter the reverse-DNS id has had from the start.
+metainfo="$share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    cat "$scratch/appstream.log" >&2
+check "metainfo passes a pedantic validation" \
+    test -z "$(grep -E '^[EWIP]:' "$scratch/appstream.log" | grep -v cid-contains-uppercase-letter)"
+licence=$(sed -n 's/^The game as a whole: \(.*\) (SPDX expression),$/\1/p' "$source_dir/COPYING")
+check "metainfo's licence is the one COPYING gives" contains "$metainfo" \
+    "<project_license>$licence</project_license>"
 check "scalable icon" test -s "$share/icons/hicolor/scalable/apps/$app_id.svg"
 # PNG: width and height are the big-endian words at bytes 16 and 20.
-png_size=$(od -An -tx1 -j16 -N8 "$share/icons/hicolor/64x64/apps/$app_id.png" | tr -d ' \n')
-check "64 px icon is 64 by 64" test "$png_size" = 0000004000000040
+for size in 48 64 128 256; do
+    png="$share/icons/hicolor/${size}x$size/apps/$app_id.png"
+    check "$size px icon is $size by $size" \
+        test "$(od -An -tu4 --endian=big -j16 -N8 "$png" 2>/dev/null | xargs)" = "$size $size"
+done
+man_page="$share/man/man6/lettergrim.6"
+check "man page installed" test -s "$man_page"
+check "man page formats without a warning" \
+    test -z "$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man_page" 2>&1)"
+
+# With no display the real game says so in one line naming it and ends with 1: no abort, no
+# core file in the game folder. The launcher passes the game's exit code on.
+nodisplay="$scratch/no display"
+no_display_case()
+{
+    local what=$1 display=$2 named=$3 status=0
+    rm -rf "$nodisplay"
+    (
+        ulimit -c unlimited 2>/dev/null || true
+        if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
+        exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY \
+            XDG_DATA_HOME="$nodisplay" timeout 30 "$prefix/bin/lettergrim"
+    ) >"$scratch/out" 2>"$scratch/err" || status=$?
+    check "no display, $what: exit code 1" test "$status" -eq 1
+    check "no display, $what: one line" test "$(wc -l <"$scratch/err")" -eq 1
+    check "no display, $what: the line names $named" contains "$scratch/err" "$named"
+    check "no display, $what: no core file" \
+        test -z "$(find "$nodisplay" -name 'core*' -print -quit 2>/dev/null)"
+}
+no_display_case "DISPLAY unset" "" "DISPLAY is not set"
+no_display_case "a display no server has" ":65533" '":65533"'
+no_display_case "a garbled DISPLAY" "no display here" '"no display here"'
 
 # The stub stands in for the game, so no display is needed.
 stub="$scratch/stub game"
@@ -67,12 +110,39 @@ home="$scratch/home"
 mkdir -p "$home"
 run() { env -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY HOME="$home" "$@"; }
 
+# The options answer without starting the game; anything else is refused with a usage line.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+option_case()
+{
+    local args=$1 code=$2 out_has=$3 err_has=$4 status=0
+    rm -f "$log"
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    run XDG_DATA_HOME="$scratch/options" "$prefix/bin/lettergrim" $args \
+        >"$scratch/out" 2>"$scratch/err" || status=$?
+    check "'$args': exit code $code" test "$status" -eq "$code"
+    check "'$args': game not started" test ! -e "$log"
+    [ -z "$out_has" ] || check "'$args': says \"$out_has\"" contains "$scratch/out" "$out_has"
+    [ -z "$err_has" ] || check "'$args': says \"$err_has\"" contains "$scratch/err" "$err_has"
+    if [ "$code" -eq 2 ]; then
+        check "'$args': a usage line" contains "$scratch/err" "usage: lettergrim"
+        check "'$args': nothing on standard output" test ! -s "$scratch/out"
+    fi
+}
+option_case --help 0 "usage: lettergrim [--help | --version]" ""
+option_case -h 0 "lettergrim(6)" ""
+option_case --version 0 "lettergrim $version" ""
+option_case -x 2 "" "unknown option: -x"
+option_case "--help --version" 2 "" "unknown option: --help"
+option_case --bogus 2 "" "unknown option: --bogus"
+option_case word 2 "" "takes no arguments: word"
+check "options make no game folder" test ! -e "$scratch/options"
+
 # First start, installed layout, default data home.
-run env -u XDG_DATA_HOME "$prefix/bin/lettergrim" "two words" -x >/dev/null
+run env -u XDG_DATA_HOME "$prefix/bin/lettergrim" >/dev/null
 player="$home/.local/share/lettergrim"
 check "game ran in the player's folder" test "$(sed -n 1p "$log")" = "$player"
-check "arguments passed through" test "$(sed -n '2,$p' "$log")" = "$(printf 'two words\n-x')"
-for name in HANGMAN.txt dontopen.txt "${cues[@]}"; do
+check "game started with no arguments" test "$(wc -l <"$log")" -eq 1
+for name in HANGMAN.txt dontopen.txt help.txt "${cues[@]}"; do
     check "copied $name" same "$player/$name" "$source_dir/data/$name"
 done
 
@@ -82,10 +152,63 @@ cp "$player/dontopen.txt" "$scratch/records"
 printf '1\r\nzebra\r\n' >"$player/HANGMAN.txt"
 cp "$player/HANGMAN.txt" "$scratch/own list"
 rm "$player/yeeha.wav"
+printf 'scribbled\n' >"$player/help.txt"
 run env -u XDG_DATA_HOME "$prefix/bin/lettergrim" >/dev/null
 check "records kept" same "$player/dontopen.txt" "$scratch/records"
 check "own word list kept" same "$player/HANGMAN.txt" "$scratch/own list"
 check "lost cue restored" same "$player/yeeha.wav" "$source_dir/data/yeeha.wav"
+check "help.txt refreshed" same "$player/help.txt" "$source_dir/data/help.txt"
+
+# The game finds its files whatever the case of their names, so a word list or records file
+# of any case is the player's own: nothing is copied beside it to hide it.
+case_folder="$scratch/cases/lettergrim"
+for own in hangman.txt Hangman.TXT dontopen.TXT DONTOPEN.TXT; do
+    rm -rf "$case_folder"
+    mkdir -p "$case_folder"
+    printf 'own\r\n' >"$case_folder/$own"
+    run XDG_DATA_HOME="$scratch/cases" "$prefix/bin/lettergrim" >/dev/null 2>"$scratch/err"
+    shopt -s nocasematch
+    [[ $own == hangman.txt ]] && exact=HANGMAN.txt || exact=dontopen.txt
+    shopt -u nocasematch
+    check "own $own: no $exact copied beside it" test ! -e "$case_folder/$exact"
+    check "own $own: kept" test "$(cat "$case_folder/$own")" = "$(printf 'own\r')"
+    check "own $own: game started" test "$(sed -n 1p "$log")" = "$case_folder"
+done
+# An older launcher copied the shipped list beside a player's "hangman.txt"; that copy goes.
+rm -rf "$case_folder"
+mkdir -p "$case_folder"
+printf 'own\r\n' >"$case_folder/hangman.txt"
+cp "$source_dir/data/HANGMAN.txt" "$case_folder/HANGMAN.txt"
+cp "$source_dir/data/HANGMAN.txt" "$case_folder/.HANGMAN.shipped"
+run XDG_DATA_HOME="$scratch/cases" "$prefix/bin/lettergrim" >/dev/null
+check "the old launcher's copy that hid hangman.txt is gone" test ! -e "$case_folder/HANGMAN.txt"
+check "hangman.txt kept" test -f "$case_folder/hangman.txt"
+
+# A name in the game folder that is no regular file is reported and left alone: the launcher
+# neither blocks on a named pipe nor moves a copy into a folder, start after start.
+odd_folder="$scratch/odd/lettergrim"
+for name in HANGMAN.txt dontopen.txt help.txt ustart.wav .HANGMAN.shipped hangman.txt; do
+    for kind in pipe folder; do
+        rm -rf "$odd_folder"
+        mkdir -p "$odd_folder"
+        if [ "$kind" = pipe ]; then mkfifo "$odd_folder/$name"; else mkdir "$odd_folder/$name"; fi
+        what="$name as a $kind"
+        for start in 1 2; do
+            status=0
+            rm -f "$log"
+            run XDG_DATA_HOME="$scratch/odd" timeout 20 "$prefix/bin/lettergrim" \
+                >/dev/null 2>"$scratch/err" || status=$?
+        done
+        check "$what: the launcher ends and starts the game" test "$status" -eq 0 -a -e "$log"
+        check "$what: reported" contains "$scratch/err" "$name in the game folder is a"
+        if [ "$kind" = pipe ]; then
+            check "$what: left alone" test -p "$odd_folder/$name"
+        else
+            check "$what: left alone and empty" test -z "$(ls -A "$odd_folder/$name")"
+        fi
+        check "$what: no temporary left" test -z "$(find "$odd_folder" -name '*.new.*' -print)"
+    done
+done
 
 # An upgrade brings its word list to a player who kept the shipped one, records stay.
 xdg="$scratch/xdg data"
