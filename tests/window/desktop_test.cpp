@@ -326,8 +326,9 @@ TEST_P(TabFromHiddenTest, TabGoesOnFromTheControlLeftBehind)
     QTest::keyClick(window()->windowHandle(), Qt::Key_Tab, GetParam().modifiers);
     QWidget *focus = QApplication::focusWidget();
     EXPECT_EQ(nameOf(focus), GetParam().next);
-    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+    if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
         EXPECT_EQ(edit->selectedText(), edit->text()) << "entered by Tab, its text selected";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TabFromHiddenTest,
