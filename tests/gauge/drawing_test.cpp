@@ -1,5 +1,7 @@
+#include "tests/support/test_support.h"
 #include "ui/gauge_render.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -18,12 +20,30 @@ constexpr QRgb kCyan = 0xff00ffff;
 constexpr QRgb kButtonFace = 0xffefefef;
 constexpr QRgb kWindow = 0xff808080; // unlike any other colour here, to tell it apart
 
+// The window's font: the embedded bold face that stands in for "System", so that the text's
+// size, and with it the spots below, is the same on every machine. Faces are built before
+// main() runs, so the file is registered later, before the first test.
 QFont windowFont(int pixels = 13)
 {
-    QFont font("System");
+    QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(pixels);
+    font.setBold(true);
     return font;
 }
+
+class WindowFontEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString file =
+            QString::fromStdString(sourcePath("ui/fonts/Roboto-Bold.ttf").string());
+        ASSERT_EQ(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)),
+            QStringList{QStringLiteral("Roboto")});
+    }
+};
+testing::Environment *const kWindowFont =
+    testing::AddGlobalTestEnvironment(new WindowFontEnvironment);
 
 GaugeFace percentFace(int percent, QRgb back)
 {
@@ -69,17 +89,48 @@ const QSize kTimeCountSize(25, 25);
 
 QRgb complementOf(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
 
-// Where the text may touch, by the metrics of the font it is drawn in.
+// Where the text goes, worked out by hand from X = (w + 1 - text width) div 2 and
+// Y = (h + 1 - text height) div 2, w x h being the inner rectangle: 39 x 23 for percent,
+// 39 x 255 for ManCount, 25 x 25 for TimeCount. The window's font at 13 pixels is 18 high.
+struct TextSpot
+{
+    const char *text;
+    QSize gauge;
+    int width; // of the text in the window's font
+    QPoint topLeft;
+};
+
+const TextSpot kTextSpots[] = {
+    {"66%", {41, 25}, 25, {7, 3}},
+    {"0%", {41, 25}, 17, {11, 3}},
+    {"-66%", {41, 25}, 30, {5, 3}},
+    {"100%", {41, 257}, 32, {4, 119}},
+    {"500%", {41, 257}, 32, {4, 119}},
+    {"90%", {41, 257}, 25, {7, 119}},
+    {"10%", {41, 257}, 25, {7, 119}},
+    {"0%", {41, 257}, 17, {11, 119}},
+    {"-30%", {41, 257}, 30, {5, 119}},
+    {"30%", {25, 25}, 25, {0, 4}},
+};
+
+// The rectangle the text may touch, from the table above.
 QRect textBox(const GaugeFace &face, QSize size)
 {
-    QFont font = face.font;
-    font.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics metrics(font);
-    const QString text = QString::number(face.percent) + '%';
-    const QRect inner = gaugeInnerRect(size, face.border);
-    const int x = (inner.width() + 1 - metrics.horizontalAdvance(text)) / 2;
-    const int y = (inner.height() + 1 - metrics.height()) / 2;
-    return QRect(x, y, metrics.horizontalAdvance(text), metrics.height());
+    const QString text = QString::number(face.percent) + QLatin1Char('%');
+    for (const TextSpot &spot : kTextSpots) {
+        if (text != QLatin1String(spot.text) || size != spot.gauge)
+            continue;
+        QFont font = face.font;
+        font.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics metrics(font);
+        EXPECT_EQ(metrics.horizontalAdvance(text), spot.width)
+            << spot.text << ": the font measures differently, so the table needs new spots";
+        EXPECT_EQ(metrics.height(), 18) << spot.text;
+        return QRect(spot.topLeft, QSize(spot.width, 18));
+    }
+    ADD_FAILURE() << "no spot worked out for " << text.toStdString() << " in " << size.width()
+                  << " x " << size.height();
+    return QRect();
 }
 
 bool ringIs(const QImage &image, QRgb color)
@@ -314,7 +365,8 @@ TEST(GaugeText, IsClippedToTheInnerRectangle)
     GaugeFace face = percentFace(100, kWhite);
     face.font = windowFont(30);
     const QSize size(20, 12);
-    ASSERT_LT(textBox(face, size).left(), 0);
+    ASSERT_GT(QFontMetrics(face.font).horizontalAdvance(QStringLiteral("100%")), 18)
+        << "wider than the inner rectangle";
     const QImage image = renderGauge(face, size);
     EXPECT_TRUE(ringIs(image, kBlack));
     int lit = 0;
