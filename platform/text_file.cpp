@@ -88,6 +88,7 @@ struct TextFile::Impl
     std::size_t end = 0;
     bool lastChunk = false; // end of file or a Ctrl-Z is in the buffer
     bool skipLf = false; // the previous line ended at a CR
+    off_t offset = 0; // of the byte after the buffer's last
 
     FileRewrite rewriting;
 
@@ -117,11 +118,13 @@ struct TextFile::Impl
             buffer = std::make_unique<char[]>(kBufferSize);
     }
 
-    bool refill()
+    bool refill(bool skipping)
     {
         pos = end = 0;
         if (lastChunk)
             return false;
+        if (skipping)
+            skipHole();
         const int n = retryRead(fd, buffer.get(), kBufferSize);
         if (n < 0)
             fail(errno, Op::Read);
@@ -129,12 +132,30 @@ struct TextFile::Impl
             lastChunk = true;
             return false;
         }
+        offset += n;
         end = static_cast<std::size_t>(n);
         if (const void *stop = std::memchr(buffer.get(), kCtrlZ, end)) {
             end = static_cast<std::size_t>(static_cast<const char *>(stop) - buffer.get());
             lastChunk = true;
         }
         return end > 0;
+    }
+
+    // The rest of a cut line may lie in a hole of a sparse file, which reads as NUL bytes: no
+    // CR and no Ctrl-Z can be in it, so the reading goes on after it, however long it is.
+    void skipHole()
+    {
+        const off_t data = ::lseek(fd, offset, SEEK_DATA);
+        if (data > offset) {
+            offset = data;
+            return;
+        }
+        // No data from here on: the file ends in a hole. Only a size that the file system
+        // reports counts; a size of 0 may hide content that only reading shows.
+        FileStatus st{};
+        if (data < 0 && errno == ENXIO && fstat(fd, &st) == 0 && st.st_size > offset
+            && ::lseek(fd, st.st_size, SEEK_SET) == st.st_size)
+            offset = st.st_size;
     }
 };
 
@@ -166,6 +187,7 @@ void TextFile::reset()
     m->pos = m->end = 0;
     m->lastChunk = false;
     m->skipLf = false;
+    m->offset = 0;
 }
 
 void TextFile::rewrite()
@@ -193,7 +215,7 @@ void TextFile::readLine(std::string &line)
             f.mode == Impl::Mode::Closed ? IoCode::FileNotOpen : IoCode::FileNotOpenForInput);
     line.clear();
     for (;;) {
-        if (f.pos == f.end && !f.refill())
+        if (f.pos == f.end && !f.refill(line.size() == kMaxLine))
             return;
         const char *const buffer = f.buffer.get();
         const std::size_t end = f.end;

@@ -95,4 +95,28 @@ TEST_F(ReliabilityTest, FilesOfAnyCasePlay)
     EXPECT_EQ(recordBoxes(), "123|Case|4|Case|5|Case|");
 }
 
+// Reading a 2 GB hole whole froze the window for seconds at Begin and at every tick.
+TEST_F(ReliabilityTest, TwoGigabyteFilesKeepTheWindowGoing)
+{
+    constexpr off_t kTwoGigabytes = off_t(2) << 30;
+    const std::string nuls(255, '\0');
+    Watchdog watchdog("a round on 2 GB files");
+    writeSparse("HANGMAN.txt", {{0, "1\r\n"}}, kTwoGigabytes);
+    writeSparse("dontopen.txt", {}, kTwoGigabytes);
+    begin();
+    tick(20);
+    EXPECT_TRUE(errorReports().empty()) << errorReports().front();
+    EXPECT_EQ(form->answer.text(), nuls);
+    EXPECT_EQ(board(), "????????????");
+    EXPECT_EQ(recordBoxes(), nuls + "||||||");
+
+    writeSparse("HANGMAN.txt", {}, kTwoGigabytes);
+    answers = {mrYes};
+    dispatch([&] { form->Button1Click(&form->Button1); });
+    tick();
+    begin();
+    ASSERT_EQ(errorReports().size(), 1u);
+    EXPECT_EQ(errorReports()[0], "'" + nuls + "' is not a valid integer value.");
+}
+
 } // namespace

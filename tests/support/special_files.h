@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -8,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // Things that can stand under a file's name and are no regular file.
 enum class Special { Pipe, Folder, Socket, ZeroDevice, NullDevice };
@@ -65,4 +68,19 @@ inline void makeSpecial(const std::string &name, Special kind)
         std::filesystem::create_symlink("/dev/null", name);
         break;
     }
+}
+
+// A sparse file: each piece of data written at its offset, holes between and up to `size`.
+inline void writeSparse(
+    const std::string &name, const std::vector<std::pair<off_t, std::string>> &pieces, off_t size)
+{
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ftruncate(fd, size) == 0;
+    for (const auto &[offset, bytes] : pieces)
+        written = written
+            && pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0)
+        close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write " + name);
 }
