@@ -14,6 +14,9 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// A line this short is copied with a fixed size, which the compiler turns into two moves; it
+// fits a string's inner storage, so a fresh string still needs no allocation.
+constexpr std::size_t kShortLine = 15;
 constexpr std::size_t kMaxLine = 255;
 constexpr char kCtrlZ = 26;
 
@@ -115,7 +118,7 @@ struct TextFile::Impl
     void ensureBuffer()
     {
         if (!buffer)
-            buffer = std::make_unique<char[]>(kBufferSize);
+            buffer = std::make_unique<char[]>(kBufferSize + kShortLine); // the copy reads ahead
     }
 
     bool refill(bool skipping)
@@ -157,6 +160,8 @@ struct TextFile::Impl
             && ::lseek(fd, st.st_size, SEEK_SET) == st.st_size)
             offset = st.st_size;
     }
+
+    void readLongLine(std::string &line);
 };
 
 TextFile::TextFile()
@@ -213,34 +218,55 @@ void TextFile::readLine(std::string &line)
     if (f.mode != Impl::Mode::Reading)
         throw EInOutError(
             f.mode == Impl::Mode::Closed ? IoCode::FileNotOpen : IoCode::FileNotOpenForInput);
+    // Most lines lie whole in the buffer and end within the cut.
+    if (!f.skipLf) {
+        const char *const start = f.buffer.get() + f.pos;
+        const std::size_t scan = std::min(f.end - f.pos, kMaxLine + 1);
+        if (const void *cr = std::memchr(start, '\r', scan)) {
+            const auto length = static_cast<std::size_t>(static_cast<const char *>(cr) - start);
+            if (length <= kShortLine) {
+                line.clear();
+                line.append(start, kShortLine);
+                line.erase(length);
+            } else {
+                line.assign(start, length);
+            }
+            f.pos += length + 1;
+            if (f.pos == f.end)
+                f.skipLf = true; // the LF, if any, comes with the next chunk
+            else if (f.buffer[f.pos] == '\n')
+                ++f.pos;
+            return;
+        }
+    }
+    f.readLongLine(line);
+}
+
+void TextFile::Impl::readLongLine(std::string &line)
+{
     line.clear();
     for (;;) {
-        if (f.pos == f.end && !f.refill(line.size() == kMaxLine))
+        if (pos == end && !refill(line.size() == kMaxLine))
             return;
-        const char *const buffer = f.buffer.get();
-        const std::size_t end = f.end;
-        std::size_t pos = f.pos;
-        if (f.skipLf) {
-            f.skipLf = false;
-            if (buffer[pos] == '\n' && ++pos == end) {
-                f.pos = pos;
+        const char *const data = buffer.get();
+        if (skipLf) {
+            skipLf = false;
+            if (data[pos] == '\n' && ++pos == end)
                 continue;
-            }
         }
-        const char *const start = buffer + pos;
+        const char *const start = data + pos;
         const auto *cr = static_cast<const char *>(std::memchr(start, '\r', end - pos));
         const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : end - pos;
         line.append(start, std::min(length, kMaxLine - line.size()));
         if (!cr) {
-            f.pos = end;
+            pos = end;
             continue;
         }
         pos += length + 1;
         if (pos == end)
-            f.skipLf = true; // the LF, if any, comes with the next chunk
-        else if (buffer[pos] == '\n')
+            skipLf = true;
+        else if (data[pos] == '\n')
             ++pos;
-        f.pos = pos;
         return;
     }
 }

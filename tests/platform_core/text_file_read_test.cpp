@@ -62,6 +62,8 @@ std::vector<ReadCase> readCases()
         {"OnlyOneLfBelongsToTheCr", "a\r\n\nb", {"a", "\nb"}},
         {"EmptyLines", "\r\n\r\n\r\nx", {"", "", "", "x"}},
         {"OddBytesKept", std::string("a\0b\xFF\t \r\n", 8), {std::string("a\0b\xFF\t ", 6)}},
+        {"ShortLineLengths", "123456789012345\r\n1234567890123456\r\n12345678901234\r\n\r\n",
+            {"123456789012345", "1234567890123456", "12345678901234", ""}},
         {"Exactly255", repeat('x', 255) + "\r\nnext", {repeat('x', 255), "next"}},
         {"Of256", repeat('x', 256) + "\r\nnext", {repeat('x', 255), "next"}},
         {"Of300", repeat('x', 300) + "\r\nnext\r\n", {repeat('x', 255), "next"}},
