@@ -46,9 +46,10 @@ QWidget *boxParent()
 }
 
 // Room a window manager's title bar takes beside the caption, in title bar heights: the window
-// menu or icon, three buttons and their margins.
-constexpr int kTitleBarRoom = 5;
-constexpr int kTitleBarHeight = 24; // when the owner's frame is not known
+// menu or icon, three buttons and their margins; and how much wider its font may set the caption.
+constexpr int kTitleBarRoom = 6;
+constexpr int kTitleBarHeight = 24; // the least a title bar is taken to be
+constexpr double kTitleFontRoom = 1.25;
 
 // A message box as wide as its caption needs under a window manager, and centred on the window
 // it belongs to, frame and all.
@@ -103,9 +104,9 @@ private:
     {
         QFont font = this->font();
         font.setBold(true);
-        const QMargins frame = ownerFrame();
-        const int titleBar = frame.top() > frame.bottom() ? frame.top() : kTitleBarHeight;
-        return QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarRoom * titleBar;
+        const int titleBar = std::max(ownerFrame().top(), kTitleBarHeight);
+        return qRound(QFontMetrics(font).horizontalAdvance(windowTitle()) * kTitleFontRoom)
+            + kTitleBarRoom * titleBar;
     }
 
     // Moves the box's client area, which the window manager then frames in place.

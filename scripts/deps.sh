@@ -20,6 +20,8 @@ test_packages=(
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    qt6-wayland
+    openbox weston libweston-10-dev qt6-gtk-platformtheme
 )
 
 case ${1:-test} in

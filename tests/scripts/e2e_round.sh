@@ -3,11 +3,22 @@
 # coordinates, and judges it from outside: the boxes that appear, pixels of the screen, the
 # records file and the exit code. A won round that beats two records, a lost round, a missing
 # word list, then closing the window.
-# Arguments: the built lettergrim binary, the source folder.
+# Arguments: the built lettergrim binary, the source folder, and optionally a window manager to
+# play under (openbox): then the frame, the place and the boxes' places are checked as well.
+# Exits 77 (skipped) when that window manager is not installed, except in CI.
 set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
+wm=${3:-}
+if [ -n "$wm" ] && ! command -v "$wm" >/dev/null; then
+    if [ "${CI:-}" = "true" ]; then
+        echo "FAILED: the window manager $wm is not installed (scripts/deps.sh installs it)" >&2
+        exit 1
+    fi
+    echo "SKIPPED: the window manager $wm is not installed; scripts/deps.sh installs it"
+    exit 77
+fi
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 # The cues are the WAV files in data/.
 cues=("$source_dir"/data/*.wav)
@@ -19,6 +30,7 @@ origin=$PWD
 # A blank in the path, since players' folders have them.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim e2e.XXXXXX")
 xvfb_pid=""
+wm_pid=""
 game_pid=""
 
 stop()
@@ -32,6 +44,8 @@ cleanup()
 {
     stop "$game_pid"
     game_pid=""
+    stop "$wm_pid"
+    wm_pid=""
     stop "$xvfb_pid"
     xvfb_pid=""
     rm -rf -- "$scratch"
@@ -145,7 +159,9 @@ click_at()
     xdotool mousemove $((win_x + $1)) $((win_y + $2)) click 1
 }
 # Out of every control, so no button shows the pointer over it.
-park_pointer() { xdotool mousemove $((win_x + 540)) $((win_y + 370)); }
+# Between Begin and the gallows: bare window inside the smallest client area a frame leaves.
+bare=(332 250)
+park_pointer() { xdotool mousemove $((win_x + bare[0])) $((win_y + bare[1])); }
 
 region_hash()
 {
@@ -191,7 +207,7 @@ begin_shown() { region_equals "${begin_patch[@]}" "$begin_look"; }
 # Begin held down looks unlike Begin too, and a button repaints on the press while its click
 # handler runs only on the release: hidden means the patch shows the bare window, all of it
 # the colour under the parked pointer.
-begin_hidden() { [ "$(region_colours "${begin_patch[@]}")" = "$(pixel_at 540 370)" ]; }
+begin_hidden() { [ "$(region_colours "${begin_patch[@]}")" = "$(pixel_at "${bare[@]}")" ]; }
 wait_for_begin()
 {
     park_pointer
@@ -248,6 +264,22 @@ poll "Xvfb to answer" xdpyinfo_ok
 ! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
+# Each frame, as _NET_FRAME_EXTENTS tells it: left, right, top, bottom; 0 0 0 0 with no manager.
+frame_of()
+{
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
+if [ -n "$wm" ]; then
+    mkdir -p home
+    HOME=$scratch/home "$wm" >wm.log 2>&1 &
+    wm_pid=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll "$wm to manage the screen" wm_running
+    log "$wm manages the screen"
+fi
+
 "$binary" >game.log 2>&1 &
 game_pid=$!
 main_window()
@@ -256,9 +288,35 @@ main_window()
     [ -n "$main" ]
 }
 poll "the window \"Lettergrim\" to map" main_window
-read -r win_x win_y < <(xwininfo -id "$main" |
-    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-log "window $main at +$win_x+$win_y"
+client_of()
+{
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+# A window manager frames the window a little after mapping it, and Qt then fits the client area.
+framed()
+{
+    [ -z "$wm" ] && return 0
+    read -r left right top bottom < <(frame_of "$main")
+    read -r win_x win_y win_w win_h < <(client_of "$main")
+    [ $((left + right + top + bottom)) -gt 0 ] && [ $((win_w + left + right)) -eq 552 ] &&
+        [ $((win_x - left)) -eq 262 ]
+}
+poll "the window to be framed at its place" framed
+read -r left right top bottom < <(frame_of "$main")
+read -r win_x win_y win_w win_h < <(client_of "$main")
+log "window $main at +$win_x+$win_y, ${win_w}x$win_h, frame $left $right $top $bottom"
+# The outer bounds 552 x 380 at 262, 186 hold while they leave the controls their 537 x 345.
+[ "$win_w" -ge 537 ] && [ "$win_h" -ge 345 ] || fail "the client area ${win_w}x$win_h is cut"
+[ $((win_x - left)),$((win_y - top)) = 262,186 ] ||
+    fail "the window is at +$((win_x - left))+$((win_y - top)), not at +262+186"
+[ $((win_w + left + right))x$((win_h + top + bottom)) = 552x380 ] ||
+    fail "the outer bounds are $((win_w + left + right))x$((win_h + top + bottom)), not 552x380"
+class=$(xprop -id "$main" WM_CLASS)
+[[ $class == *'= "lettergrim", "org.example.Lettergrim"' ]] ||
+    fail "the window's class is not the desktop entry's: $class"
+icon=$(xprop -id "$main" _NET_WM_ICON)
+[[ $icon == *'Icon (64 x 64)'* ]] || fail "the window carries no 64 x 64 icon"
 
 # The pad is covered at start: remember how Begin looks there, once the window is drawn (not
 # black) and stays so.
@@ -292,12 +350,30 @@ poll "the box of the win" box_shown Information
 # "You won!", then the fastest time (500 ticks) and the guesses left (10 > 2); one win in a row
 # only ties the record of 1. The message of a win is the narrowest of the three.
 box_width() { xwininfo -id "$1" | awk '/Width:/ { print $NF }'; }
+# A box belongs to the main window and, framed, sits centred on it.
+box_centred()
+{
+    local box=$1 x y w h l r t b
+    read -r x y w h < <(client_of "$box")
+    read -r l r t b < <(frame_of "$box")
+    [ -z "$wm" ] || [ $((l + r + t + b)) -gt 0 ] || return 1
+    local dx=$((2 * (x - l) + w + l + r - 2 * (win_x - left) - 552))
+    local dy=$((2 * (y - t) + h + t + b - 2 * (win_y - top) - 380))
+    [ "${dx#-}" -le 6 ] && [ "${dy#-}" -le 6 ]
+}
 widths=()
 for box in 1 2 3; do
     poll "box $box of the win" box_shown Information
-    widths+=("$(box_width "$(windows_named Information | head -n 1)")")
+    shown=$(windows_named Information | head -n 1)
+    widths+=("$(box_width "$shown")")
+    owner=$(xprop -id "$shown" WM_TRANSIENT_FOR)
+    [[ $owner == *"$(printf '0x%x' "$main")" ]] || fail "box $box is not transient for the main window"
+    poll "box $box to sit centred on the window" box_centred "$shown"
+    # Room for the caption "Information" beside a title bar's buttons.
+    [ "${widths[-1]}" -ge 200 ] || fail "box $box is ${widths[-1]} px wide"
     answer_box Information Return
 done
+
 # A fourth box would follow within a cue's length.
 expect_quiet 1500000 "after the three boxes of the win"
 [ "${widths[0]}" -lt "${widths[1]}" ] && [ "${widths[0]}" -lt "${widths[2]}" ] ||

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Starts the real game natively on Wayland: a headless weston of its own (pixman renderer, its
+# own socket in a private runtime folder), and a small weston module in the place of the person
+# at the screen. The test sees the game's window with its title, the desktop entry's app id and
+# room for the layout, closes it as its close button would, and wants exit code 0.
+# Arguments: the built lettergrim binary, the source folder.
+# Exits 77 (skipped) when weston, Qt's Wayland plugin or libweston's headers are missing,
+# except in CI.
+set -euo pipefail
+
+binary=$(readlink -f -- "$1")
+source_dir=$(readlink -f -- "$2")
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+started=$SECONDS
+
+log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
+
+missing=()
+command -v weston >/dev/null || missing+=(weston)
+pkg-config --exists libweston-10 libweston-desktop-10 wayland-server 2>/dev/null ||
+    missing+=(libweston-10-dev)
+qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
+[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || missing+=(qt6-wayland)
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "${CI:-}" = "true" ]; then
+        echo "FAILED: missing ${missing[*]} (scripts/deps.sh installs them)" >&2
+        exit 1
+    fi
+    echo "SKIPPED: missing ${missing[*]}; scripts/deps.sh installs them"
+    exit 77
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim wayland.XXXXXX")
+weston_pid=""
+game_pid=""
+stop()
+{
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+cleanup()
+{
+    stop "$game_pid"
+    stop "$weston_pid"
+    rm -rf -- "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail()
+{
+    echo "FAILED: $*" >&2
+    for f in weston.log game.log seen; do
+        if [ -s "$scratch/$f" ]; then
+            echo "--- $f:" >&2
+            tail -n 40 "$scratch/$f" >&2
+        fi
+    done
+    exit 1
+}
+
+game_alive()
+{
+    local stat
+    stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 1
+    [[ $stat != *") Z "* ]]
+}
+weston_alive() { kill -0 "$weston_pid" 2>/dev/null; }
+
+# Runs the command every 50 ms until it succeeds, for at most 20 s.
+poll()
+{
+    local what=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/./} + 20000000))
+    while ((${EPOCHREALTIME/./} < deadline)); do
+        "$@" && return 0
+        weston_alive || fail "weston ended while waiting for $what"
+        sleep 0.05
+    done
+    "$@" || fail "timed out waiting for $what"
+}
+
+cd -- "$scratch"
+gcc -shared -fPIC -o window_watch.so "$helpers/wayland/window_watch.c" \
+    $(pkg-config --cflags --libs libweston-10 libweston-desktop-10 wayland-server) ||
+    fail "the weston module does not build"
+cp -- "$source_dir/data/HANGMAN.txt" "$source_dir/data/dontopen.txt" .
+
+# A runtime folder of our own holds the socket, so no other compositor on the machine is reached
+# and no other test takes this one.
+mkdir -m 700 run
+export XDG_RUNTIME_DIR=$scratch/run
+export LETTERGRIM_WATCH_REPORT=$scratch/seen
+export LETTERGRIM_WATCH_CLOSE=$scratch/close
+socket=wayland-lettergrim
+unset DISPLAY WAYLAND_SOCKET QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
+
+weston --no-config --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
+    --socket="$socket" --idle-time=0 --modules="$scratch/window_watch.so" >weston.log 2>&1 &
+weston_pid=$!
+socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+poll "weston's socket" socket_ready
+log "weston on $socket"
+
+ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
+    "$binary" >game.log 2>&1 &
+game_pid=$!
+
+shown()
+{
+    game_alive || fail "the game ended before its window showed"
+    grep -q $'\tLettergrim\t' seen 2>/dev/null
+}
+poll "the window \"Lettergrim\" to show" shown
+IFS=$'\t' read -r app_id title size < <(grep $'\tLettergrim\t' seen | head -n 1)
+log "weston shows \"$title\", app id $app_id, $size"
+[ "$app_id" = org.example.Lettergrim ] || fail "the app id is \"$app_id\", not the desktop entry's"
+width=${size%x*}
+height=${size#*x}
+[ "$width" -ge 537 ] && [ "$height" -ge 345 ] || fail "the window is only $size"
+grep -q 'qt.qpa.plugin\|Could not load the Qt platform plugin\|falling back' game.log &&
+    fail "the game did not start on Wayland"
+
+echo Lettergrim >close
+game_gone() { ! game_alive; }
+poll "the game to end after its window was closed" game_gone
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game ended with code $status"
+log "passed"
