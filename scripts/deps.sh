@@ -9,6 +9,7 @@ play_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libasound2-dev libasound2-plugins libsndfile1-dev
     fonts-dejavu-core
+    qt6-wayland
 )
 
 # To run the tests, benchmarks, fuzz targets and the tools that make the data.
@@ -20,7 +21,6 @@ test_packages=(
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-    qt6-wayland
     openbox weston libweston-10-dev qt6-gtk-platformtheme
 )
 
