@@ -62,8 +62,7 @@ int openOne(const std::string &name)
         err = EISDIR;
     else if (!S_ISREG(st.st_mode))
         err = EACCES;
-    else if (const int flags = fcntl(fd, F_GETFL);
-             flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    else if (fcntl(fd, F_SETFL, 0) != 0) // of the status flags only O_NONBLOCK was set
         err = errno;
     if (err != 0) {
         ::close(fd);
