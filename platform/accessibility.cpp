@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -428,6 +429,8 @@ QAccessibleInterface *statusInterface(QWidget *form, int index)
 
 const QObject *interfaceBeingWrapped = nullptr;
 
+void filterUpdate(QAccessibleEvent *event);
+
 QAccessibleInterface *wrapControl(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -447,14 +450,86 @@ QAccessibleInterface *wrapControl(const QString &, QObject *object)
     return new ControlAccessible(widget, inner);
 }
 
+void passOn(QAccessibleEvent *event);
+
+// A box entered moves its caret and selects its text before the toolkit tells of the focus, and
+// a screen reader that hears of the caret first takes the box for focused already and says
+// nothing of it. Those events wait until the focus has been told.
+struct HeldTextEvents
+{
+    QPointer<QObject> focusTold;
+    QPointer<QObject> box;
+    bool caretMoved = false;
+    bool selectionChanged = false;
+
+    bool hold(QAccessibleEvent *event)
+    {
+        const auto type = event->type();
+        if (type != QAccessible::TextCaretMoved && type != QAccessible::TextSelectionChanged)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(event->object());
+        if (!widget || !widget->hasFocus() || widget == focusTold)
+            return false;
+        if (box != widget) {
+            flush();
+            box = widget;
+            caretMoved = selectionChanged = false;
+            // The focus is told within the same call, if at all; nothing waits past it.
+            QTimer::singleShot(0, widget, [this] { flush(); });
+        }
+        (type == QAccessible::TextCaretMoved ? caretMoved : selectionChanged) = true;
+        return true;
+    }
+
+    void focusPassed(QObject *object)
+    {
+        focusTold = object;
+        if (box == object)
+            flush();
+    }
+
+    void flush()
+    {
+        const QPointer<QObject> target = box;
+        box = nullptr;
+        if (!target)
+            return;
+        QAccessibleTextInterface *text = nullptr;
+        if (QAccessibleInterface *held = QAccessible::queryAccessibleInterface(target))
+            text = held->textInterface();
+        if (text && selectionChanged) {
+            int start = 0, end = 0;
+            if (text->selectionCount() > 0)
+                text->selection(0, &start, &end);
+            QAccessibleTextSelectionEvent selection(target, start, end);
+            passOn(&selection);
+        }
+        if (text && caretMoved) {
+            QAccessibleTextCursorEvent caret(target, text->cursorPosition());
+            passOn(&caret);
+        }
+    }
+};
+
+HeldTextEvents heldTextEvents;
+
+void passOn(QAccessibleEvent *event)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(filterUpdate);
+}
+
 // Hidden text must not leak through the toolkit's own change events either.
 void filterUpdate(QAccessibleEvent *event)
 {
     if (event->object() && concealedNow(event->object()))
         return;
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(filterUpdate);
+    if (heldTextEvents.hold(event))
+        return;
+    passOn(event);
+    if (event->type() == QAccessible::Focus)
+        heldTextEvents.focusPassed(event->object());
 }
 
 void tellShowing(QWidget *widget)

@@ -58,8 +58,11 @@ void TForm1::describeForScreenReaders()
         setAccessibleName(pair.value, pair.valueName);
         setAccessibleLabel(pair.value, pair.label);
     }
+    // Screen readers read a labelled box by its label's text, and three of those say "Top:".
     setAccessibleDescription(time, "seconds");
-    setAccessibleDescription(toptime, "tenths of a second");
+    setAccessibleDescription(toptime, "fastest time, in tenths of a second");
+    setAccessibleDescription(topGleft, "most guesses left at a win");
+    setAccessibleDescription(topWinrow, "most wins in a row");
 
     for (TEdit *holder : {&toptimename, &topGleftName, &topWinrowName}) {
         setAccessibleDescription(*holder, [holder] {

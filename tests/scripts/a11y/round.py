@@ -68,15 +68,31 @@ def on_showing(event):
         pass
 
 
+board_events = []
+
+
 def on_text_changed(event):
     try:
         if event.source.name == "answer":
             answer_events.append((event.type, event.any_data))
+        elif event.source.name.startswith("spot "):
+            board_events.append(event.any_data)
+    except Exception:
+        pass
+
+
+focus_order = []
+
+
+def on_focus_or_caret(event):
+    try:
+        focus_order.append((event.type.split(":")[0] + ":" + event.type.split(":")[1], event.source.name))
     except Exception:
         pass
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.registerEventListener(on_focus_or_caret, "focus:", "object:text-caret-moved")
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
 
 
@@ -262,6 +278,15 @@ answer = c["answer"]
 check(not showing(answer), "the answer box shows")
 check(not text_of(answer), "the hidden answer box reads %r" % text_of(answer))
 
+# A box entered tells of its focus before its caret: a screen reader that hears of the caret
+# first says nothing of the box.
+spot = c["spot 1"]
+spot.queryComponent().grabFocus()
+wait_for("spot 1 to take the focus", lambda: pyatspi.STATE_FOCUSED in states(spot))
+wait_for("the caret event of spot 1", lambda: ("object:text-caret-moved", "spot 1") in focus_order)
+of_spot = [kind for kind, name in focus_order if name == "spot 1"]
+check(of_spot[0] == "focus:", "spot 1 told of %s first: %s" % (of_spot[0], of_spot))
+
 print("tree checked: %d controls" % len(c))
 
 # --- a won round ------------------------------------------------------------------------------
@@ -349,6 +374,8 @@ for name in under:
 check(showing(c["title"]), "the title does not show beside the About panel")
 
 pump()
+# The spots' changes arrive, so the silence of the answer box is not that of a deaf listener.
+check("e" in board_events, "no text change of a spot was heard: %s" % board_events)
 check(not answer_events, "the hidden answer box sent %s" % answer_events)
 check(
     len(announcements) == heard,
