@@ -3,7 +3,7 @@
 // Where the platform meets the person at the screen and the machine. Each seam is a class whose
 // virtual functions the platform calls; the class itself is the real thing. A test derives a
 // stand-in, puts it in force with Replace for as long as it needs it, and may call the base
-// class to reach the real thing. Nothing in the game includes this header.
+// class to reach the real thing. Only the platform and the tests include this header.
 
 #include "platform/dialogs.h"
 
