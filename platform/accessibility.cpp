@@ -520,10 +520,27 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(filterUpdate);
 }
 
-// Hidden text must not leak through the toolkit's own change events either.
+bool tellsText(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::ValueChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Hidden text must not leak through the toolkit's own change events either; that the box
+// hides and shows is told as ever.
 void filterUpdate(QAccessibleEvent *event)
 {
-    if (event->object() && concealedNow(event->object()))
+    if (tellsText(event->type()) && event->object() && concealedNow(event->object()))
         return;
     if (heldTextEvents.hold(event))
         return;
