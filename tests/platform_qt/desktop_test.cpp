@@ -1,9 +1,12 @@
 #include "platform/qt_bridge.h"
+#include "tests/platform_qt/platform_fixture.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -111,5 +114,58 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeptOnMonitorTest,
         MonitorCase{"OnNone", {kLarge, kLaptop}, {5000, 2000, 552, 380}, {3928, 1060}},
         MonitorCase{"NoMonitor", {}, {262, 186, 552, 380}, {262, 186}}),
     [](const testing::TestParamInfo<MonitorCase> &info) { return info.param.name; });
+
+// What the person at the screen sees of a box.
+struct BoxLook
+{
+    QRect frame;
+    QColor face;
+    QColor text;
+};
+
+BoxLook showBox(const std::string &text)
+{
+    BoxLook look;
+    ScriptedBoxes boxes([&look](const SeenBox &) {
+        const QWidget *box = QApplication::activeModalWidget();
+        if (box) {
+            look.frame = box->frameGeometry();
+            look.face = box->palette().color(QPalette::Window);
+            look.text = box->palette().color(QPalette::WindowText);
+        }
+        return mrOk;
+    });
+    MessageDlg(text, mtInformation);
+    return look;
+}
+
+TEST(MessageBox, CentredOnItsWindowAndWideEnoughForItsCaption)
+{
+    TestForm form;
+    form.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.widget()));
+    const QRect window = form.widget()->frameGeometry();
+    for (const char *text :
+        {"You won!", "You have got a new high score! The new fastest time is 1.5"}) {
+        const BoxLook look = showBox(text);
+        ASSERT_TRUE(look.frame.isValid()) << text;
+        EXPECT_LE(std::abs(look.frame.center().x() - window.center().x()), 1) << text;
+        EXPECT_LE(std::abs(look.frame.center().y() - window.center().y()), 1) << text;
+        // A title bar cut "Information" to "Infor... tion" at 180 px and showed it whole at 244.
+        EXPECT_GE(look.frame.width(), 240) << text;
+    }
+}
+
+TEST(MessageBox, KeepsItsLightColoursUnderADarkDesktop)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(QPalette(QColor(220, 220, 220), QColor(36, 36, 36)));
+    TestForm form;
+    form.showWindow();
+    const BoxLook look = showBox("You won!");
+    QApplication::setPalette(before);
+    EXPECT_EQ(look.face, QColor(239, 239, 239));
+    EXPECT_EQ(look.text, QColor(Qt::black));
+}
 
 } // namespace
