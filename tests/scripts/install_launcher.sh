@@ -82,7 +82,8 @@ no_display_case()
     (
         ulimit -c unlimited 2>/dev/null || true
         if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
-        exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY \
+        exec env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_QPA_PLATFORM -u LETTERGRIM_DATA_DIR \
+            -u LETTERGRIM_BINARY \
             XDG_DATA_HOME="$nodisplay" timeout 30 "$prefix/bin/lettergrim"
     ) >"$scratch/out" 2>"$scratch/err" || status=$?
     check "no display, $what: exit code 1" test "$status" -eq 1
