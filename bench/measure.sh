@@ -1,34 +1,50 @@
 #!/usr/bin/env bash
-# Whole-process figures of the game beside the floor window, both under one Xvfb, interleaved:
+# Whole-process figures of the game beside the floor window, all under one Xvfb, interleaved:
 # time from exec to the window mapped, resident memory 3 s after, and CPU time over 20 s of a
-# running round (the game, Sound off) and of idling (the floor).
+# running round (the game, Sound off, the pointer away) and of the floor's three modes: idle
+# (floor B), reading the records file at every tick (floor B + read), and repainting a pie and
+# a time box as a round does (floor C).
 #
-#   bench/measure.sh [build folder] [runs]     (defaults: build-bench, 7)
+#   bench/measure.sh [build folder] [runs]     (defaults: build-bench, 5)
 #
-# Needs the game and the floor built (-DLETTERGRIM_BENCH=ON), Xvfb, xdotool, xwininfo and
-# GNU time. Public tools and /proc only.
+# MEASURE_CPU_SECONDS sets the CPU window (20). Each run's screenshot of the round, the programs'
+# output and every figure stay in the build folder's measure/. Fails, and reports no figure,
+# when it cannot find a program's own window or cannot show that the round ran.
+#
+# Needs the game and the floor built (-DLETTERGRIM_BENCH=ON), Xvfb, xdotool, xwininfo, xdpyinfo,
+# ImageMagick's import and strace. Public tools and /proc only.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build=$(cd "${1:-$source_dir/build-bench}" && pwd)
-runs=${2:-7}
+runs=${2:-5}
 game="$build/app/lettergrim"
 floor="$build/bench/floor/lettergrim_floor"
 settle_s=3 # from the window mapped to the memory reading, and to the click on Begin
 cpu_s=${MEASURE_CPU_SECONDS:-20}
+proof_s=3 # how long the records file's opens are counted, after the CPU window
+kinds=(game floorB floorR floorC)
 
-for tool in Xvfb xdotool xwininfo xdpyinfo /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "measure.sh: $tool is missing" >&2; exit 1; }
+fail() {
+    echo "measure.sh: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xdpyinfo import strace; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 for program in "$game" "$floor"; do
-    [ -x "$program" ] || { echo "measure.sh: $program is not built" >&2; exit 1; }
+    [ -x "$program" ] || fail "$program is not built"
 done
 
+out="$build/measure"
+rm -rf "$out"
+mkdir -p "$out"
 scratch=$(mktemp -d /tmp/lettergrim-measure-XXXXXX)
 xvfb_pid=""
 program_pid=""
-results="$scratch/results"
+results="$out/runs.txt"
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -37,42 +53,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The game plays in a folder of its own with the shipped files; sound goes to ALSA's null device.
+# Everything plays in one folder with the shipped files; sound goes to ALSA's null device.
 mkdir -p "$scratch/game" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$scratch/game/"
 printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# Xvfb picks a display no one else uses and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$scratch/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    xdpyinfo -display ":$display" >/dev/null 2>&1 && break
-    sleep 0.05
+deadline=$(($(now_us) + 10000000))
+until [ -s "$scratch/display" ] && xdpyinfo -display ":$(head -n 1 "$scratch/display")" >/dev/null 2>&1; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended (see $out/xvfb.log)"
+    [ "$(now_us)" -lt "$deadline" ] || fail "Xvfb did not answer within 10 s"
+    sleep 0.02
 done
-xdpyinfo -display ":$display" >/dev/null 2>&1 || { echo "measure.sh: Xvfb did not start" >&2; exit 1; }
 
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
-export ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
+export DISPLAY=":$(head -n 1 "$scratch/display")" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 unset WAYLAND_DISPLAY
-clock_ticks=$(getconf CLK_TCK)
 
-now_ns() { date +%s%N; }
-
-# utime + stime in clock ticks, read after the command name, which may hold blanks.
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$1/stat")
-    stat=${stat##*) }
-    # shellcheck disable=SC2086
-    set -- $stat
-    echo $((${12} + ${13}))
-}
-
-# Nanoseconds on a CPU, all threads: finer than clock ticks.
+# Nanoseconds on a CPU, all threads.
 cpu_ns() {
     local total=0 task run
     for task in /proc/"$1"/task/*; do
@@ -82,117 +86,142 @@ cpu_ns() {
     echo "$total"
 }
 
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 read_calls() { awk '/^syscr:/ { print $2 }' "/proc/$1/io"; }
 
-# The program that /usr/bin/time started.
-child_of() {
-    local children=""
-    for _ in $(seq 2000); do
-        children=$(cat "/proc/$1/task/$1/children" 2>/dev/null || true)
-        [ -n "$children" ] && break
-        sleep 0.001
-    done
-    echo "${children%% *}"
+# The program's own viewable top-level window, found by its _NET_WM_PID; empty until it maps.
+own_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true; }
+
+# Run in the background: exec keeps $! the program's own process id.
+start_kind() {
+    case $1 in
+    game) exec "$game" ;;
+    floorB) exec "$floor" ;;
+    floorR) exec "$floor" --read dontopen.txt ;;
+    floorC) exec "$floor" --read dontopen.txt --round ;;
+    esac
 }
 
-window_mapped() { xwininfo -name "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Opens of the records file over proof_s seconds, counted from outside with strace.
+records_opens() {
+    timeout "$proof_s" strace -qq -e trace=openat -e signal=none -p "$1" -o "$scratch/strace.out" \
+        2>/dev/null || true
+    grep -c 'dontopen\.txt' "$scratch/strace.out" || true
+}
 
-# One run: appends "kind mapped_us rss_kib cpu_ticks cpu_us reads max_rss_kib" to the results.
+# One run: appends "kind run mapped_us rss_kib hwm_kib cpu_us xvfb_us reads opens" to the results.
 run_one() {
-    local kind=$1 program title folder start mapped time_pid pid rss
-    if [ "$kind" = game ]; then
-        program=$game title=Lettergrim folder="$scratch/game"
-    else
-        program=$floor title="Lettergrim floor" folder="$scratch"
-    fi
-    cd "$folder"
-    start=$(now_ns)
-    /usr/bin/time -v -o "$scratch/time.out" "$program" >"$scratch/$kind.log" 2>&1 &
-    time_pid=$!
-    until window_mapped "$title"; do
-        kill -0 "$time_pid" 2>/dev/null || { echo "measure.sh: $kind exited early" >&2; exit 1; }
-    done
-    mapped=$(( ($(now_ns) - start) / 1000 ))
-    pid=$(child_of "$time_pid")
+    local kind=$1 run=$2 start mapped pid window
+    cd "$scratch/game"
+    start=$(now_us)
+    start_kind "$kind" >>"$out/$kind.log" 2>&1 &
+    pid=$!
     program_pid=$pid
+    while window=$(own_window "$pid") && [ -z "$window" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "$kind ended before its window mapped (see $out/$kind.log)"
+        [ $(($(now_us) - start)) -lt 10000000 ] || fail "$kind's window did not map within 10 s"
+        sleep 0.005
+    done
+    mapped=$(($(now_us) - start))
 
     sleep "$settle_s"
-    rss=$(rss_kib "$pid")
+    local rss
+    rss=$(status_kib "$pid" VmRSS)
     if [ "$kind" = game ]; then
-        local window
-        window=$(xdotool search --name "^$title\$" | head -1)
         xdotool mousemove --window "$window" 508 336 click 1 # Sound off
         xdotool mousemove --window "$window" 168 200 click 1 # Begin
-        xdotool mousemove 1200 1000 # away from the window
     fi
+    xdotool mousemove 1279 1023 # away from every window
     sleep 1
-    local ticks0 ns0 reads0 ticks1 ns1 reads1
-    ticks0=$(cpu_ticks "$pid") ns0=$(cpu_ns "$pid") reads0=$(read_calls "$pid")
+    local ns0 x0 reads0 ns1 x1 reads1
+    ns0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") reads0=$(read_calls "$pid")
     sleep "$cpu_s"
-    ticks1=$(cpu_ticks "$pid") ns1=$(cpu_ns "$pid") reads1=$(read_calls "$pid")
+    ns1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") reads1=$(read_calls "$pid")
 
+    local opens hwm
+    opens=$(records_opens "$pid")
+    [ "$kind" = floorB ] || timeout 10 import -window "$window" "$out/$kind-$run.png"
+    hwm=$(status_kib "$pid" VmHWM)
     kill "$pid"
-    wait "$time_pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     program_pid=""
-    cd "$scratch"
-    local max_rss
-    max_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time.out")
-    local line="$kind $mapped $rss $((ticks1 - ticks0)) $(( (ns1 - ns0) / 1000 )) $((reads1 - reads0)) $max_rss"
-    echo "$line" >>"$results"
-    echo "run $2: $line" >&2
-}
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+    # A round rereads the records file at every tick: ten times a second.
+    local expected=$((proof_s * 10)) low high
+    [ "$kind" = floorB ] && expected=0
+    low=$((expected * 7 / 10)) high=$((expected * 13 / 10))
+    if [ "$opens" -lt "$low" ] || [ "$opens" -gt "$high" ]; then
+        fail "$kind opened the records file $opens times in $proof_s s, not about $expected: \
+no round ran (screenshot: $out/$kind-$run.png)"
+    fi
+    local line
+    line="$kind $run $mapped $rss $hwm $(((ns1 - ns0) / 1000)) $(((x1 - x0) / 1000))"
+    line+=" $((reads1 - reads0)) $opens"
+    echo "$line" >>"$results"
+    echo "run $line" >&2
+}
 
 : >"$results"
 
-# One unmeasured start of each fills the caches both would otherwise pay for once.
-for kind in floor game; do
-    if [ "$kind" = game ]; then
-        program=$game title=Lettergrim
-        cd "$scratch/game"
-    else
-        program=$floor title="Lettergrim floor"
-        cd "$scratch"
-    fi
-    "$program" >/dev/null 2>&1 &
+# One unmeasured start of each fills the caches every later start would otherwise pay for.
+cd "$scratch/game"
+for kind in "${kinds[@]}"; do
+    start_kind "$kind" >/dev/null 2>&1 &
     program_pid=$!
-    until window_mapped "$title"; do sleep 0.01; done
+    deadline=$(($(now_us) + 10000000))
+    while [ -z "$(own_window "$program_pid")" ]; do
+        [ "$(now_us)" -lt "$deadline" ] || fail "$kind's window did not map within 10 s"
+        sleep 0.01
+    done
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
 done
-cd "$scratch"
 
 for i in $(seq "$runs"); do
-    # Alternate who goes first, so neither always starts on a warmer machine.
-    if [ $((i % 2)) -eq 1 ]; then order="floor game"; else order="game floor"; fi
-    for kind in $order; do
-        run_one "$kind" "$i"
+    # Each run starts with the next kind, so none always goes first on a fresher machine.
+    for j in "${!kinds[@]}"; do
+        run_one "${kinds[$(((i + j) % ${#kinds[@]}))]}" "$i"
     done
 done
 
-column_of() { awk -v k="$1" -v c="$2" '$1 == k { print $c }' "$results" | median; }
-
-printf '\n%-34s %12s %12s %8s\n' "median of $runs runs" game floor ratio
-row() {
-    local label=$1 column=$2 scale=$3 unit=$4 g f
-    g=$(column_of game "$column")
-    f=$(column_of floor "$column")
-    awk -v l="$label" -v g="$g" -v f="$f" -v s="$scale" -v u="$unit" 'BEGIN {
-        printf "%-34s %10.2f %s %10.2f %s %8s\n", l, g / s, u, f / s, u,
-            (f > 0) ? sprintf("%.2fx", g / f) : "-" }'
+# "median min max" of a column for a kind, the column scaled down by a divisor.
+stats() {
+    awk -v k="$1" -v c="$2" -v d="$3" '$1 == k { print $c / d }' "$results" | sort -g | awk '
+        { v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
-row "exec to window mapped" 2 1000 ms
-row "resident memory ${settle_s} s after" 3 1024 MiB
-row "peak RSS at exit (time -v)" 7 1024 MiB
-row "CPU over ${cpu_s} s (schedstat)" 5 1000 ms
-row "CPU over ${cpu_s} s (stat, 1/${clock_ticks} s)" 4 1 tk
-row "read() calls over ${cpu_s} s" 6 1 "  "
-awk -v s="$cpu_s" -v g="$(column_of game 5)" -v f="$(column_of floor 5)" 'BEGIN {
-    printf "%-34s %10.3f %% %10.3f %%\n", "share of one core", g / (s * 1e4), f / (s * 1e4) }'
+cell() { stats "$@" | awk -v f="$4" '{ printf f " (" f "-" f ")", $1, $2, $3 }'; }
+# Median of the per-run ratios, which pairs runs made side by side.
+ratio() {
+    awk -v a="$1" -v b="$2" -v c="$3" '
+        $1 == a { x[$2] = $c } $1 == b { y[$2] = $c }
+        END { for (r in x) if (y[r] > 0) print x[r] / y[r] }' "$results" | sort -g | awk '
+        { v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "%.2fx (%.2f-%.2f)", m, v[1], v[NR] }'
+}
 
-echo
-echo "every run (kind, mapped us, RSS KiB, CPU ticks of 1/${clock_ticks} s, CPU us, reads, peak RSS KiB):"
-cat "$results"
+share=$((cpu_s * 10000)) # microseconds of CPU in one percent of a core over the window
+{
+    echo "Medians of $runs interleaved runs (lowest-highest); CPU over $cpu_s s as % of one core."
+    echo
+    printf '%-8s %-22s %-22s %-22s %-24s %s\n' "" "exec to mapped, ms" "RSS ${settle_s} s after, MiB" \
+        "CPU, %" "Xvfb's CPU meanwhile, %" "records opens/s"
+    for kind in "${kinds[@]}"; do
+        printf '%-8s %-22s %-22s %-22s %-24s %s\n' "$kind" "$(cell "$kind" 3 1000 %.1f)" \
+            "$(cell "$kind" 4 1024 %.1f)" "$(cell "$kind" 6 "$share" %.3f)" \
+            "$(cell "$kind" 7 "$share" %.3f)" "$(stats "$kind" 9 "$proof_s" | cut -d' ' -f1)"
+    done
+    echo
+    echo "game / floor, median of the runs' ratios (lowest-highest):"
+    echo "  exec to window mapped, game / floorB:  $(ratio game floorB 3)"
+    echo "  resident memory, game / floorB:        $(ratio game floorB 4)"
+    echo "  CPU during a round, game / floorC:     $(ratio game floorC 6)"
+    echo "  CPU during a round, game / floorR:     $(ratio game floorR 6)"
+    echo
+    echo "every run: kind, run, mapped us, RSS KiB, peak RSS KiB, CPU us, Xvfb CPU us, read() calls,"
+    echo "records opens in ${proof_s} s"
+    cat "$results"
+} | tee "$out/summary.txt"
+echo "screenshots and logs: $out" >&2

@@ -1,5 +1,11 @@
 // The floor the game is measured against: a bare Qt window with the game window's kinds and
 // numbers of controls, pictures and timer, and no game behind them.
+//
+//   lettergrim_floor [--read FILE] [--round] [ASSETS]
+//
+// Floor B is the bare window. --read FILE reads FILE's lines at every tick, as a round rereads
+// its records file. --round (floor C) adds what a round shows: a 25 x 25 pie repainted at every
+// tick and a time box that changes every second, drawn the plain way with QPainter.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +21,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -37,6 +44,51 @@ protected:
         painter.fillRect(rect().adjusted(0, height() / 3, 0, 0), Qt::red);
     }
 };
+
+// A tenth of a turn more at every tick, with its percentage on it.
+class PieWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    void setTenths(int tenths)
+    {
+        m_tenths = tenths;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        painter.setPen(Qt::red);
+        painter.setBrush(Qt::blue);
+        const QRect disc = rect().adjusted(0, 0, -1, -1);
+        painter.drawEllipse(disc);
+        painter.setBrush(Qt::red);
+        painter.drawPie(disc, 90 * 16, -m_tenths * 36 * 16);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_tenths * 10) + u'%');
+    }
+
+private:
+    int m_tenths = 0;
+};
+
+// Every line of the file, read anew: what a round costs in file reading.
+std::size_t readLines(const char *path)
+{
+    std::FILE *file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[256];
+    std::size_t lines = 0;
+    while (std::fgets(line, sizeof line, file))
+        ++lines;
+    std::fclose(file);
+    return lines;
+}
 
 // Places controls left to right, row by row, as a form designer would leave them.
 class Flow
@@ -72,7 +124,26 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    const QString assets = argc > 1 ? QString::fromLocal8Bit(argv[1]) : LETTERGRIM_ASSETS_DIR;
+    const char *readPath = nullptr;
+    bool round = false;
+    QString assets = LETTERGRIM_ASSETS_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--read" && i + 1 < argc)
+            readPath = argv[++i];
+        else if (arg == "--round")
+            round = true;
+        else if (!arg.starts_with("-"))
+            assets = QString::fromLocal8Bit(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: lettergrim_floor [--read FILE] [--round] [ASSETS]\n");
+            return 2;
+        }
+    }
+    if (readPath && readLines(readPath) == 0) {
+        std::fprintf(stderr, "lettergrim_floor: cannot read %s\n", readPath);
+        return 1;
+    }
 
     QWidget window;
     window.setWindowTitle("Lettergrim floor");
@@ -119,9 +190,30 @@ int main(int argc, char **argv)
     memo->setPlainText("About:\n\nA bare window with the game's controls and no game.\n");
     memo->hide();
 
+    PieWidget *pie = nullptr;
+    QLineEdit *clock = nullptr;
+    if (round) {
+        // Where the game has them, clear of every other control.
+        pie = new PieWidget(&window);
+        pie->setGeometry(96, 256, 25, 25);
+        clock = new QLineEdit(QStringLiteral("0"), &window);
+        clock->setGeometry(48, 256, 41, 24);
+        clock->setReadOnly(true);
+    }
+
     QTimer timer;
     timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, &window, [] {});
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        if (readPath)
+            readLines(readPath);
+        if (!round)
+            return;
+        ++ticks;
+        pie->setTenths(ticks % 10);
+        if (ticks % 10 == 0)
+            clock->setText(QString::number(ticks / 10));
+    });
     timer.start();
 
     window.show();
