@@ -45,7 +45,7 @@ protected:
     }
 };
 
-// A tenth of a turn more at every tick, with its percentage on it.
+// A tenth of a turn more at every tick, with its percentage on it, as the game's pie shows.
 class PieWidget : public QWidget
 {
 public:
@@ -68,6 +68,8 @@ protected:
         painter.drawEllipse(disc);
         painter.setBrush(Qt::red);
         painter.drawPie(disc, 90 * 16, -m_tenths * 36 * 16);
+        // White under exclusive or: the text takes the complement of what lies beneath.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, QString::number(m_tenths * 10) + u'%');
     }
