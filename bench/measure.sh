@@ -178,6 +178,27 @@ for kind in "${kinds[@]}"; do
     program_pid=""
 done
 
+# Starts alone, many of them, for the time from exec to the window mapped: a start lasts a
+# tenth of a second, so short spells of load elsewhere sway single ones.
+starts=${MEASURE_STARTS:-21}
+: >"$out/starts.txt"
+for i in $(seq "$starts"); do
+    order="game floorB"
+    [ $((i % 2)) -eq 0 ] && order="floorB game"
+    for kind in $order; do
+        start=$(now_us)
+        start_kind "$kind" >/dev/null 2>&1 &
+        program_pid=$!
+        while [ -z "$(own_window "$program_pid")" ]; do
+            [ $(($(now_us) - start)) -lt 10000000 ] || fail "$kind's window did not map within 10 s"
+        done
+        echo "$kind $i $(($(now_us) - start))" >>"$out/starts.txt"
+        kill "$program_pid"
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
+    done
+done
+
 for i in $(seq "$runs"); do
     # Each run starts with the next kind, so none always goes first on a fresher machine.
     for j in "${!kinds[@]}"; do
@@ -185,22 +206,23 @@ for i in $(seq "$runs"); do
     done
 done
 
-# "median min max" of a column for a kind, the column scaled down by a divisor.
+# "median min max" of a column of a file's lines for a kind, the column scaled down by a divisor.
 stats() {
-    awk -v k="$1" -v c="$2" -v d="$3" '$1 == k { print $c / d }' "$results" | sort -g | awk '
+    awk -v k="$2" -v c="$3" -v d="$4" '$1 == k { print $c / d }' "$1" | sort -g | awk '
         { v[NR] = $1 }
         END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
-cell() { stats "$@" | awk -v f="$4" '{ printf f " (" f "-" f ")", $1, $2, $3 }'; }
+cell() { stats "$results" "$1" "$2" "$3" | awk -v f="$4" '{ printf f " (" f "-" f ")", $1, $2, $3 }'; }
 # Median of the per-run ratios, which pairs runs made side by side.
 ratio() {
-    awk -v a="$1" -v b="$2" -v c="$3" '
+    awk -v a="$2" -v b="$3" -v c="$4" '
         $1 == a { x[$2] = $c } $1 == b { y[$2] = $c }
-        END { for (r in x) if (y[r] > 0) print x[r] / y[r] }' "$results" | sort -g | awk '
+        END { for (r in x) if (y[r] > 0) print x[r] / y[r] }' "$1" | sort -g | awk '
         { v[NR] = $1 }
         END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
               printf "%.2fx (%.2f-%.2f)", m, v[1], v[NR] }'
 }
+start_cell() { stats "$out/starts.txt" "$1" 3 1000 | awk '{ printf "%.1f ms (%.1f-%.1f)", $1, $2, $3 }'; }
 
 share=$((cpu_s * 10000)) # microseconds of CPU in one percent of a core over the window
 {
@@ -211,17 +233,21 @@ share=$((cpu_s * 10000)) # microseconds of CPU in one percent of a core over the
     for kind in "${kinds[@]}"; do
         printf '%-8s %-22s %-22s %-22s %-24s %s\n' "$kind" "$(cell "$kind" 3 1000 %.1f)" \
             "$(cell "$kind" 4 1024 %.1f)" "$(cell "$kind" 6 "$share" %.3f)" \
-            "$(cell "$kind" 7 "$share" %.3f)" "$(stats "$kind" 9 "$proof_s" | cut -d' ' -f1)"
+            "$(cell "$kind" 7 "$share" %.3f)" \
+            "$(stats "$results" "$kind" 9 "$proof_s" | cut -d' ' -f1)"
     done
     echo
-    echo "game / floor, median of the runs' ratios (lowest-highest):"
-    echo "  exec to window mapped, game / floorB:  $(ratio game floorB 3)"
-    echo "  resident memory, game / floorB:        $(ratio game floorB 4)"
-    echo "  CPU during a round, game / floorC:     $(ratio game floorC 6)"
-    echo "  CPU during a round, game / floorR:     $(ratio game floorR 6)"
+    echo "Exec to window mapped over $starts starts each, taking turns: game $(start_cell game),"
+    echo "floorB $(start_cell floorB)"
+    echo
+    echo "game / floor, median of the ratios of runs side by side (lowest-highest):"
+    echo "  exec to window mapped, game / floorB:  $(ratio "$out/starts.txt" game floorB 3)"
+    echo "  resident memory, game / floorB:        $(ratio "$results" game floorB 4)"
+    echo "  CPU during a round, game / floorC:     $(ratio "$results" game floorC 6)"
+    echo "  CPU during a round, game / floorR:     $(ratio "$results" game floorR 6)"
     echo
     echo "every run: kind, run, mapped us, RSS KiB, peak RSS KiB, CPU us, Xvfb CPU us, read() calls,"
     echo "records opens in ${proof_s} s"
     cat "$results"
 } | tee "$out/summary.txt"
-echo "screenshots and logs: $out" >&2
+echo "screenshots, logs and every start: $out" >&2
