@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPalette>
+#include <QResource>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -39,9 +40,15 @@ struct EmbeddedFonts
     QString comic; // stands in for "Comic Sans MS"
 };
 
+// From the resource's own bytes, which the program's image holds uncompressed: reading the file
+// would keep a second copy on the heap.
 QString registerFont(const char *resource)
 {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
+    const QResource file(QString::fromLatin1(resource));
+    const QByteArray bytes = file.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()), file.size())
+        : file.uncompressedData();
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
