@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -222,6 +223,13 @@ void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
     }
 }
 
+bool sameFace(const GaugeFace &a, const GaugeFace &b)
+{
+    return a.kind == b.kind && a.percent == b.percent && a.foreColor == b.foreColor
+        && a.backColor == b.backColor && a.ownColor == b.ownColor && a.border == b.border
+        && a.showText == b.showText && a.pixelRatio == b.pixelRatio && a.font == b.font;
+}
+
 } // namespace
 
 class GaugeWidget final : public QWidget
@@ -248,7 +256,7 @@ public:
         const qreal ratio = devicePixelRatioF();
         if (m_picture.isNull() || m_size != size() || m_picture.devicePixelRatio() != ratio) {
             m_size = size();
-            m_picture = renderGauge(face(ratio), m_size);
+            m_picture = look(face(ratio));
         }
         return m_picture;
     }
@@ -291,9 +299,31 @@ private:
         return f;
     }
 
+    // A look drawn before is drawn again only once it has dropped out of the last few.
+    QImage look(const GaugeFace &face)
+    {
+        for (const Look &kept : m_looks)
+            if (!kept.picture.isNull() && kept.size == m_size && sameFace(kept.face, face))
+                return kept.picture;
+        Look &slot = m_looks[m_nextLook];
+        m_nextLook = (m_nextLook + 1) % m_looks.size();
+        slot = {face, m_size, renderGauge(face, m_size)};
+        return slot.picture;
+    }
+
+    struct Look
+    {
+        GaugeFace face;
+        QSize size;
+        QImage picture;
+    };
+
     GaugeState m_state;
     QImage m_picture; // null while stale
     QSize m_size; // the control's size it was drawn for
+    // A round's clock turns the pie through ten looks, again and again.
+    std::array<Look, 12> m_looks;
+    std::size_t m_nextLook = 0;
 };
 
 int gaugeLineWidth(qreal pixelRatio) { return std::max(1, qRound(pixelRatio)); }

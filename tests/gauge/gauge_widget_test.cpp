@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,31 @@ TEST_F(GaugeWidgetTest, AChangeRedrawsThePicture)
     const QImage after = gaugePicture(gauge);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, freshPicture());
+}
+
+// The round's clock turns a gauge through the same few looks again and again.
+TEST_F(GaugeWidgetTest, ALookShownBeforeComesBackAsDrawnThen)
+{
+    std::vector<qint64> first;
+    for (int progress = 0; progress <= 10; ++progress) {
+        gauge.setProgress(progress);
+        EXPECT_EQ(gaugePicture(gauge), freshPicture()) << progress;
+        first.push_back(gaugePicture(gauge).cacheKey());
+    }
+    for (int progress = 0; progress <= 10; ++progress) {
+        gauge.setProgress(progress);
+        EXPECT_EQ(gaugePicture(gauge).cacheKey(), first[progress]) << progress;
+    }
+
+    // Whatever else the look depends on is part of it.
+    gauge.setBackColor(clYellow);
+    EXPECT_NE(gaugePicture(gauge).cacheKey(), first[10]);
+    EXPECT_EQ(gaugePicture(gauge), freshPicture());
+    gauge.setBackColor(clBtnFace);
+    gauge.widget()->resize(41, 100);
+    EXPECT_EQ(gaugePicture(gauge), freshPicture());
+    gauge.setProgress(0);
+    EXPECT_EQ(gaugePicture(gauge), freshPicture());
 }
 
 TEST_F(GaugeWidgetTest, FollowsItsSizeAndTheWindowFont)
