@@ -17,7 +17,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     fonts-comic-neue alsa-utils
-    xvfb xdotool x11-utils imagemagick time valgrind
+    xvfb xdotool x11-utils imagemagick time valgrind strace
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
