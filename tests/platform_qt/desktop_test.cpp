@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -121,6 +122,7 @@ struct BoxLook
     QRect frame;
     QColor face;
     QColor text;
+    const QWindow *owner = nullptr; // what X11's WM_TRANSIENT_FOR and xdg_toplevel's parent name
 };
 
 BoxLook showBox(const std::string &text)
@@ -132,6 +134,7 @@ BoxLook showBox(const std::string &text)
             look.frame = box->frameGeometry();
             look.face = box->palette().color(QPalette::Window);
             look.text = box->palette().color(QPalette::WindowText);
+            look.owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         }
         return mrOk;
     });
@@ -153,6 +156,7 @@ TEST(MessageBox, CentredOnItsWindowAndWideEnoughForItsCaption)
         EXPECT_LE(std::abs(look.frame.center().y() - window.center().y()), 1) << text;
         // A title bar cut "Information" to "Infor... tion" at 180 px and showed it whole at 244.
         EXPECT_GE(look.frame.width(), 240) << text;
+        EXPECT_EQ(look.owner, form.widget()->windowHandle()) << text;
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real game natively on Wayland: a headless weston of its own (pixman renderer, its
-# own socket in a private runtime folder), and a small weston module in the place of the person
-# at the screen. The test sees the game's window with its title, the desktop entry's app id and
-# room for the layout, closes it as its close button would, and wants exit code 0.
+# own socket in a private runtime folder) at output scales 1 and 2, and a small weston module in
+# the place of the person at the screen. The test sees the game's window with its title, the
+# desktop entry's app id and room for the layout, closes it as its close button would, and wants
+# exit code 0.
 # Arguments: the built lettergrim binary, the source folder.
 # Exits 77 (skipped) when weston, Qt's Wayland plugin or libweston's headers are missing,
 # except in CI.
@@ -96,40 +97,50 @@ mkdir -m 700 run
 export XDG_RUNTIME_DIR=$scratch/run
 export LETTERGRIM_WATCH_REPORT=$scratch/seen
 export LETTERGRIM_WATCH_CLOSE=$scratch/close
-socket=wayland-lettergrim
 unset DISPLAY WAYLAND_SOCKET QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 
-weston --no-config --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
-    --socket="$socket" --idle-time=0 --modules="$scratch/window_watch.so" >weston.log 2>&1 &
-weston_pid=$!
-socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
-poll "weston's socket" socket_ready
-log "weston on $socket"
-
-ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
-    "$binary" >game.log 2>&1 &
-game_pid=$!
-
-shown()
+# One start on an output of the given scale: the window seen, closed, and the game's exit code.
+start_at()
 {
-    game_alive || fail "the game ended before its window showed"
-    grep -q $'\tLettergrim\t' seen 2>/dev/null
-}
-poll "the window \"Lettergrim\" to show" shown
-IFS=$'\t' read -r app_id title size < <(grep $'\tLettergrim\t' seen | head -n 1)
-log "weston shows \"$title\", app id $app_id, $size"
-[ "$app_id" = org.example.Lettergrim ] || fail "the app id is \"$app_id\", not the desktop entry's"
-width=${size%x*}
-height=${size#*x}
-[ "$width" -ge 537 ] && [ "$height" -ge 345 ] || fail "the window is only $size"
-grep -q 'qt.qpa.plugin\|Could not load the Qt platform plugin\|falling back' game.log &&
-    fail "the game did not start on Wayland"
+    local scale=$1 socket=wayland-lettergrim-$1
+    rm -f seen close
+    weston --no-config --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
+        --scale="$scale" --socket="$socket" --idle-time=0 --modules="$scratch/window_watch.so" \
+        >weston.log 2>&1 &
+    weston_pid=$!
+    socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+    poll "weston's socket" socket_ready
+    log "weston on $socket at scale $scale"
 
-echo Lettergrim >close
-game_gone() { ! game_alive; }
-poll "the game to end after its window was closed" game_gone
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with code $status"
+    ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
+        "$binary" >game.log 2>&1 &
+    game_pid=$!
+    shown()
+    {
+        game_alive || fail "the game ended before its window showed"
+        grep -q $'\tLettergrim\t' seen 2>/dev/null
+    }
+    poll "the window \"Lettergrim\" to show" shown
+    local app_id title size
+    IFS=$'\t' read -r app_id title size < <(grep $'\tLettergrim\t' seen | head -n 1)
+    log "weston shows \"$title\", app id $app_id, $size"
+    [ "$app_id" = org.example.Lettergrim ] ||
+        fail "the app id is \"$app_id\", not the desktop entry's"
+    # In the output's logical pixels, whatever its scale.
+    [ "${size%x*}" -ge 537 ] && [ "${size#*x}" -ge 345 ] || fail "the window is only $size"
+
+    echo Lettergrim >close
+    game_gone() { ! game_alive; }
+    poll "the game to end after its window was closed" game_gone
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game ended with code $status"
+    stop "$weston_pid"
+    weston_pid=""
+    log "closed, exit code 0"
+}
+
+start_at 1
+start_at 2
 log "passed"
