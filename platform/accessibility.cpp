@@ -542,6 +542,13 @@ void filterUpdate(QAccessibleEvent *event)
 {
     if (tellsText(event->type()) && event->object() && concealedNow(event->object()))
         return;
+    // Every write to a box moves its caret; ten a second from the clock alone, they would
+    // flood a screen reader, which then drops announcements. Only the focused caret matters.
+    const auto type = event->type();
+    const auto *box = qobject_cast<const QWidget *>(event->object());
+    if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) && box
+        && !box->hasFocus())
+        return;
     if (heldTextEvents.hold(event))
         return;
     passOn(event);

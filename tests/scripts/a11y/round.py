@@ -377,6 +377,9 @@ pump()
 # The spots' changes arrive, so the silence of the answer box is not that of a deaf listener.
 check("e" in board_events, "no text change of a spot was heard: %s" % board_events)
 check(not answer_events, "the hidden answer box sent %s" % answer_events)
+# Carets of boxes without the focus would flood a screen reader on every tick.
+carets = {name for kind, name in focus_order if kind == "object:text-caret-moved"}
+check(carets <= {"title", "spot 1"}, "carets told of boxes without the focus: %s" % carets)
 check(
     len(announcements) == heard,
     "announcements beyond those expected: %s" % announcements[heard:],
