@@ -194,13 +194,16 @@ for name in HANGMAN.txt dontopen.txt help.txt ustart.wav .HANGMAN.shipped hangma
         mkdir -p "$odd_folder"
         if [ "$kind" = pipe ]; then mkfifo "$odd_folder/$name"; else mkdir "$odd_folder/$name"; fi
         what="$name as a $kind"
+        statuses=""
         for start in 1 2; do
             status=0
             rm -f "$log"
             run XDG_DATA_HOME="$scratch/odd" timeout 20 "$prefix/bin/lettergrim" \
                 >/dev/null 2>"$scratch/err" || status=$?
+            [ -e "$log" ] || status="$status, no game"
+            statuses+=" $status"
         done
-        check "$what: the launcher ends and starts the game" test "$status" -eq 0 -a -e "$log"
+        check "$what: the launcher ends and starts the game twice" test "$statuses" = " 0 0"
         check "$what: reported" contains "$scratch/err" "$name in the game folder is a"
         if [ "$kind" = pipe ]; then
             check "$what: left alone" test -p "$odd_folder/$name"
