@@ -447,20 +447,33 @@ void dispatch(const std::function<void()> &handler)
     runHandler(handler, [](const Exception &error) { errorReports.report(error); });
 }
 
+namespace {
+
+// Runs the change that hides or disables a control, the focus kept off the other controls.
+void takeAway(QWidget *control, const std::function<void()> &change)
+{
+    if (auto *form = qobject_cast<FormWidget *>(control->window()))
+        form->keepFocusOff(control, change);
+    else
+        change();
+}
+
+} // namespace
+
 void TControl::setVisible(bool visible)
 {
-    if (auto *form = qobject_cast<FormWidget *>(m_widget->window()); form && !visible)
-        form->keepFocusOff(m_widget, [this] { m_widget->setVisible(false); });
+    if (visible)
+        m_widget->setVisible(true);
     else
-        m_widget->setVisible(visible);
+        takeAway(m_widget, [this] { m_widget->setVisible(false); });
 }
 bool TControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
 void TControl::setEnabled(bool enabled)
 {
-    if (auto *form = qobject_cast<FormWidget *>(m_widget->window()); form && !enabled)
-        form->keepFocusOff(m_widget, [this] { m_widget->setEnabled(false); });
+    if (enabled)
+        m_widget->setEnabled(true);
     else
-        m_widget->setEnabled(enabled);
+        takeAway(m_widget, [this] { m_widget->setEnabled(false); });
 }
 bool TControl::isEnabled() const { return m_widget && m_widget->isEnabled(); }
 
