@@ -2,8 +2,10 @@
 # Starts the real game natively on Wayland: a headless weston of its own (pixman renderer, its
 # own socket in a private runtime folder) at output scales 1 and 2, and a small weston module in
 # the place of the person at the screen. The test sees the game's window with its title, the
-# desktop entry's app id and room for the layout, closes it as its close button would, and wants
-# exit code 0.
+# desktop entry's app id and room for the layout; clicks Begin, which with no word list opens the
+# error report, and sees that box made the window's child (xdg_toplevel.set_parent in the game's
+# protocol log); closes the box and then the window as their close buttons would, and wants exit
+# code 0.
 # Arguments: the built lettergrim binary, the source folder.
 # Exits 77 (skipped) when weston, Qt's Wayland plugin or libweston's headers are missing,
 # except in CI.
@@ -89,21 +91,29 @@ cd -- "$scratch"
 gcc -shared -fPIC -o window_watch.so "$helpers/wayland/window_watch.c" \
     $(pkg-config --cflags --libs libweston-10 libweston-desktop-10 wayland-server) ||
     fail "the weston module does not build"
-cp -- "$source_dir/data/HANGMAN.txt" "$source_dir/data/dontopen.txt" .
+# No word list: Begin then opens the error report.
+cp -- "$source_dir/data/dontopen.txt" .
 
 # A runtime folder of our own holds the socket, so no other compositor on the machine is reached
 # and no other test takes this one.
 mkdir -m 700 run
 export XDG_RUNTIME_DIR=$scratch/run
 export LETTERGRIM_WATCH_REPORT=$scratch/seen
+export LETTERGRIM_WATCH_CLICK=$scratch/click
 export LETTERGRIM_WATCH_CLOSE=$scratch/close
 unset DISPLAY WAYLAND_SOCKET QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
+
+# The protocol id of the toplevel the game titled so.
+toplevel_titled()
+{
+    sed -n "s/.*-> xdg_toplevel@\([0-9]*\)\.set_title(\"$1\").*/\1/p" game.log | tail -n 1
+}
 
 # One start on an output of the given scale: the window seen, closed, and the game's exit code.
 start_at()
 {
     local scale=$1 socket=wayland-lettergrim-$1
-    rm -f seen close
+    rm -f seen click close
     weston --no-config --backend=headless-backend.so --use-pixman --width=1280 --height=1024 \
         --scale="$scale" --socket="$socket" --idle-time=0 --modules="$scratch/window_watch.so" \
         >weston.log 2>&1 &
@@ -113,7 +123,7 @@ start_at()
     log "weston on $socket at scale $scale"
 
     ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
-        "$binary" >game.log 2>&1 &
+        WAYLAND_DEBUG=client "$binary" >game.log 2>&1 &
     game_pid=$!
     shown()
     {
@@ -128,6 +138,21 @@ start_at()
         fail "the app id is \"$app_id\", not the desktop entry's"
     # In the output's logical pixels, whatever its scale.
     [ "${size%x*}" -ge 537 ] && [ "${size#*x}" -ge 345 ] || fail "the window is only $size"
+
+    # Begin lies under the middle of the window.
+    echo Lettergrim >click
+    report_shown() { grep -q $'\tlettergrim\t' seen; }
+    poll "the error report to show" report_shown
+    local window box
+    window=$(toplevel_titled Lettergrim)
+    box=$(toplevel_titled lettergrim)
+    [ -n "$window" ] && [ -n "$box" ] || fail "no set_title of the window and the box in the log"
+    grep -qF -- "-> xdg_toplevel@$box.set_parent(xdg_toplevel@$window)" game.log ||
+        fail "the error report is no child of the window: $(grep -F "xdg_toplevel@$box.set_parent" game.log)"
+    log "the error report is the window's child"
+    echo lettergrim >close
+    box_gone() { grep -qF -- "-> xdg_toplevel@$box.destroy()" game.log; }
+    poll "the error report to close" box_gone
 
     echo Lettergrim >close
     game_gone() { ! game_alive; }
