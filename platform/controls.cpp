@@ -158,7 +158,8 @@ public:
 
     void setPicture(const QImage &image)
     {
-        m_image = image;
+        m_full = image.format();
+        m_image = compact(image);
         m_shown = QImage();
         update();
     }
@@ -171,9 +172,9 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (m_shown.isNull() || m_shown.devicePixelRatio() != ratio) {
             const QSize device(qRound(m_image.width() * ratio), qRound(m_image.height() * ratio));
-            m_shown = device == m_image.size()
-                ? m_image
-                : m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_shown = device == m_image.size() ? m_image
+                                               : m_image.convertToFormat(m_full).scaled(device,
+                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
             m_shown.setDevicePixelRatio(ratio);
         }
         QPainter painter(this);
@@ -181,7 +182,21 @@ protected:
     }
 
 private:
+    // The pictures are line drawings in a few colours: as one or eight bits a pixel they take a
+    // fraction of the memory and turn back into exactly the same pixels.
+    static QImage compact(const QImage &image)
+    {
+        for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+            const QImage fewer =
+                image.convertToFormat(format, Qt::ThresholdDither | Qt::AvoidDither);
+            if (fewer.convertToFormat(image.format()) == image)
+                return fewer;
+        }
+        return image;
+    }
+
     QImage m_image;
+    QImage::Format m_full = QImage::Format_RGB32; // the format it was read in
     QImage m_shown; // m_image at the device's resolution
 };
 

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -331,6 +332,38 @@ TEST(Controls, PictureShowsAtItsOwnSizeFromTheTopLeft)
     EXPECT_EQ(shown.pixelColor(9, 5), QColor(Qt::red));
     EXPECT_NE(shown.pixelColor(10, 5), QColor(Qt::red));
     EXPECT_NE(shown.pixelColor(9, 6), QColor(Qt::red));
+}
+
+// Pictures are held in fewer bits where that loses nothing; what shows is the file's pixels.
+TEST(Controls, PictureShowsExactlyTheFilesPixels)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QRgb(int x, int y)> pixel;
+    };
+    const Case cases[] = {
+        {"black_and_white", [](int x, int y) { return (x + y) % 3 ? 0xffffffffu : 0xff000000u; }},
+        {"two_greys", [](int x, int y) { return (x * y) % 5 ? 0xff404040u : 0xffc0c0c0u; }},
+        {"three_colours",
+            [](int x, int) { return x % 3 == 0 ? 0xffff0000u
+                                 : x % 3 == 1  ? 0xff000000u
+                                               : ~0u; }},
+        {"thousands_of_colours", [](int x, int y) { return qRgb(x * 8, y * 12, (x * y) % 256); }},
+    };
+    ScratchDir dir;
+    TestForm form;
+    for (const Case &c : cases) {
+        QImage file(32, 21, QImage::Format_RGB32);
+        for (int y = 0; y < file.height(); ++y)
+            for (int x = 0; x < file.width(); ++x)
+                file.setPixel(x, y, c.pixel(x, y));
+        ASSERT_TRUE(file.save("stage.png")) << c.name;
+        TImage image;
+        image.create(form, 0, 0, 32, 21);
+        image.loadPicture("stage.png");
+        EXPECT_EQ(grab(image).convertToFormat(QImage::Format_RGB32), file) << c.name;
+    }
 }
 
 TEST(Controls, MissingOrBrokenPictureRaises)
