@@ -5,8 +5,12 @@
 #include "platform/sysutils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +19,25 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 // A line this short is copied with a fixed size, which the compiler turns into two moves; it
-// fits a string's inner storage, so a fresh string still needs no allocation.
+// fits a string's inner storage, so a fresh string still needs no allocation. The buffer has
+// room for a 16-byte look past its end.
 constexpr std::size_t kShortLine = 15;
 constexpr std::size_t kMaxLine = 255;
 constexpr char kCtrlZ = 26;
+
+// The index of the first CR among the 16 bytes at `bytes`, or 16 when there is none or no
+// vector instructions to look with.
+std::size_t firstCrOf16(const char *bytes)
+{
+#if defined(__SSE2__)
+    const __m128i found = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), _mm_set1_epi8('\r'));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(found)) | 0x10000u;
+    return static_cast<std::size_t>(std::countr_zero(marks));
+#else
+    return 16;
+#endif
+}
 
 enum class Op { Name, Read, Write };
 
@@ -118,7 +137,7 @@ struct TextFile::Impl
     void ensureBuffer()
     {
         if (!buffer)
-            buffer = std::make_unique<char[]>(kBufferSize + kShortLine); // the copy reads ahead
+            buffer = std::make_unique<char[]>(kBufferSize + 16); // short lines are read ahead
     }
 
     bool refill(bool skipping)
@@ -218,12 +237,17 @@ void TextFile::readLine(std::string &line)
     if (f.mode != Impl::Mode::Reading)
         throw EInOutError(
             f.mode == Impl::Mode::Closed ? IoCode::FileNotOpen : IoCode::FileNotOpenForInput);
-    // Most lines lie whole in the buffer and end within the cut.
+    // Most lines lie whole in the buffer and end within the cut; a short one is found without
+    // a call.
     if (!f.skipLf) {
         const char *const start = f.buffer.get() + f.pos;
         const std::size_t scan = std::min(f.end - f.pos, kMaxLine + 1);
-        if (const void *cr = std::memchr(start, '\r', scan)) {
-            const auto length = static_cast<std::size_t>(static_cast<const char *>(cr) - start);
+        std::size_t length = firstCrOf16(start);
+        if (length == 16) {
+            const void *cr = std::memchr(start, '\r', scan);
+            length = cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - start) : scan;
+        }
+        if (length < scan) {
             if (length <= kShortLine) {
                 line.clear();
                 line.append(start, kShortLine);
