@@ -307,6 +307,20 @@ TEST_F(FocusTest, StaysOffTheControlsAfterBeginAndEachGuess)
     expectFocusLeftAlone("after another hit");
 }
 
+// The boxes of a win are windows of their own: once they are closed, the window manager makes
+// the game's window active again.
+TEST_F(FocusTest, StaysOffTheControlsWhenTheWindowIsActivatedAgain)
+{
+    clickAt(centreOf(form->start));
+    for (TButton *letter : {&form->butp, &form->bute, &form->buta, &form->butr})
+        guess(*letter);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().text, "You won!");
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    expectFocusLeftAlone("after the boxes of the win");
+}
+
 struct TabCase
 {
     const char *name;
