@@ -100,12 +100,18 @@ for cue in ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav ye
     cp -- "$source_dir/data/$cue" .
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
+# shellcheck source=e2e/xauthority.sh
+source "$helpers/e2e/xauthority.sh"
+write_xauthority xauthority
+export XAUTHORITY=$scratch/xauthority
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display \
+    2>xvfb.log &
 pids+=($!)
 poll "Xvfb to pick a display" has_line display
 export DISPLAY=:$(head -n 1 display)
 xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 poll "Xvfb to answer" xdpyinfo_ok
+! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
 # A session bus on a socket of this test's own, then the accessibility bus beside it.

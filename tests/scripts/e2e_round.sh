@@ -243,14 +243,9 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STY
 
 # --- the display and the game -----------------------------------------------------------------
 
-# Only clients holding this cookie get in, so nothing else on the machine that reads the same
-# DISPLAY (a stale DISPLAY=:0, say) can draw on this server or click into the game. The entry
-# names no display, as the number is known only once Xvfb has picked it.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-{
-    printf '\377\377\000\000\000\000\000\022MIT-MAGIC-COOKIE-1\000\020'
-    printf '%b' "$(sed 's/../\\x&/g' <<<"$cookie")"
-} >xauthority
+# shellcheck source=e2e/xauthority.sh
+source "$helpers/xauthority.sh"
+write_xauthority xauthority
 export XAUTHORITY=$scratch/xauthority
 
 Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
