@@ -5,6 +5,7 @@
 # actions, with the spoken announcements checked as they arrive (a11y/round.py). With
 # LETTERGRIM_ORCA_LOG set, Orca runs beside it with speech off and logs what it would say.
 # Arguments: the built lettergrim binary, the source folder.
+# Exits 77 (skipped) when a tool or pyatspi is missing, except in CI.
 set -euo pipefail
 
 binary=$(readlink -f -- "$1")
@@ -24,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
         exit 1
     fi
     echo "SKIPPED: missing ${missing[*]} (scripts/deps.sh installs them)"
-    exit 0
+    exit 77
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim a11y.XXXXXX")
