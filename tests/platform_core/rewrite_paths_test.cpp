@@ -145,15 +145,6 @@ Facts factsOf(const std::string &path)
         attribute(path, "system.posix_acl_access")};
 }
 
-std::vector<std::string> entries(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void makeFolder(const std::string &path, mode_t mode, uid_t owner = 0, gid_t group = 0)
 {
     fs::create_directory(path);
@@ -281,7 +272,7 @@ TEST_P(RewritePlaceTest, SaveSucceedsAndTheFileKeepsWhatARewriteInPlaceKeeps)
     const Place &place = GetParam();
     place.arrange();
     const Facts before = factsOf("game/dontopen.txt");
-    const std::vector<std::string> folder = entries("game");
+    const std::vector<std::string> folder = folderEntries("game");
     const std::optional<std::string> note = attribute("game/dontopen.txt", "user.note");
 
     const IoCode code = place.bySecondPlayer ? saveAsSecondPlayer(place.savedAs, kNewLines)
@@ -299,7 +290,7 @@ TEST_P(RewritePlaceTest, SaveSucceedsAndTheFileKeepsWhatARewriteInPlaceKeeps)
     if (place.keepsInode) {
         EXPECT_EQ(after.inode, before.inode);
     }
-    EXPECT_EQ(entries("game"), folder) << "a stray file is left";
+    EXPECT_EQ(folderEntries("game"), folder) << "a stray file is left";
     if (fs::exists("game/other.txt")) {
         EXPECT_EQ(readFile("game/other.txt"), textOf(kNewLines));
     }
@@ -316,14 +307,14 @@ TEST_F(RewritePlaceTest, MissingAndReadOnlyFilesAreRefusedAsBefore)
 {
     makeFolder("game", 0777);
     EXPECT_EQ(saveAsSecondPlayer("game/dontopen.txt", kNewLines), IoCode::FileNotFound);
-    EXPECT_EQ(entries("game"), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries("game"), std::vector<std::string>{});
 
     makeTable("game/dontopen.txt", 0644, kFirst, kFirst);
     EXPECT_EQ(saveAsSecondPlayer("game/dontopen.txt", kNewLines), IoCode::FileAccessDenied);
     makeTable("game/dontopen.txt", 0444);
     EXPECT_EQ(save("game/dontopen.txt", kNewLines), IoCode::FileAccessDenied);
     EXPECT_EQ(readFile("game/dontopen.txt"), textOf(kOldLines));
-    EXPECT_EQ(entries("game"), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries("game"), std::vector<std::string>{"dontopen.txt"});
 }
 
 enum class Path { Replace, InPlace };
@@ -393,7 +384,7 @@ TEST_P(KilledRewriteTest, DeathBeforeAnyStepLeavesTheOldTableOrTheNew)
     std::vector<std::string> expected = {"dontopen.txt"};
     if (kill.path == Path::InPlace)
         expected.push_back("other.txt");
-    EXPECT_EQ(entries("."), expected);
+    EXPECT_EQ(folderEntries("."), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, KilledRewriteTest,

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/watchdog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOld = "500\r\nZembrik\r\n2\r\nZembrik\r\n1\r\nZembrik\r\nold tail\r\n";
-
-std::vector<std::string> entries(const fs::path &folder = ".")
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t modeOf(const std::string &name)
 {
@@ -64,7 +56,7 @@ TEST_F(TextFileWriteTest, EndsEveryLineWithCrLfAndNothingAfter)
 {
     rewriteWith({"253", "", "Ann Lee", "\xE9\r\x1A"});
     EXPECT_EQ(readFile("dontopen.txt"), "253\r\n\r\nAnn Lee\r\n\xE9\r\x1A\r\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
 TEST_F(TextFileWriteTest, NoLinesGiveAnEmptyFile)
@@ -79,7 +71,7 @@ TEST_F(TextFileWriteTest, ReplacesCompletelyAndKeepsThePermissionBits)
     rewriteWith({"1"});
     EXPECT_EQ(readFile("dontopen.txt"), "1\r\n");
     EXPECT_EQ(modeOf("dontopen.txt"), 0640u);
-    EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
 TEST_F(TextFileWriteTest, LargeOutputArrivesWhole)
@@ -120,7 +112,7 @@ TEST_F(TextFileWriteTest, ReadOnlyFileIsRefusedAndKept)
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readFile("dontopen.txt"), kOld);
     EXPECT_EQ(modeOf("dontopen.txt"), 0444u);
-    EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
 TEST_F(TextFileWriteTest, FileInAReadOnlyFolderIsWrittenInPlace)
@@ -140,7 +132,7 @@ TEST_F(TextFileWriteTest, FileInAReadOnlyFolderIsWrittenInPlace)
     };
     ASSERT_EQ(stat("locked/dontopen.txt", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(entries("locked"), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries("locked"), std::vector<std::string>{"dontopen.txt"});
 }
 
 class SpecialFileWriteTest : public TextFileWriteTest, public testing::WithParamInterface<Special>
@@ -155,7 +147,7 @@ TEST_P(SpecialFileWriteTest, IsRefusedAtOnce)
     file.assign("special");
     EXPECT_EQ(ioCodeOf([&] { file.rewrite(); }), IoCode::FileAccessDenied);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(entries(), (std::vector<std::string>{"dontopen.txt", "special"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"dontopen.txt", "special"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileWriteTest,
@@ -184,7 +176,7 @@ TEST_F(TextFileWriteTest, WritesTheFileFoundWhateverItsCase)
 {
     fs::rename("dontopen.txt", "DontOpen.TXT");
     rewriteWith({"found"});
-    EXPECT_EQ(entries(), std::vector<std::string>{"DontOpen.TXT"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"DontOpen.TXT"});
     EXPECT_EQ(readFile("DontOpen.TXT"), "found\r\n");
 }
 
@@ -201,7 +193,7 @@ TEST_F(TextFileWriteTest, AbandonedRewriteLeavesTheOldFile)
     file.assign("dontopen.txt"); // re-binding drops the unfinished rewrite too
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readFile("dontopen.txt"), kOld);
-    EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
 // Ends a save of lines in a child process just before its nth change to the disk; false when
@@ -231,7 +223,7 @@ TEST_F(TextFileWriteTest, ProcessDyingBeforeTheRenameLeavesTheOldFileWhole)
     // Write, sync, then the rename.
     ASSERT_TRUE(saveDiesBefore(3, {"new", "content"}, child));
     EXPECT_EQ(readFile("dontopen.txt"), kOld);
-    const auto names = entries();
+    const auto names = folderEntries();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(readFile(names[0]), "new\r\ncontent\r\n")
         << "the new text was on disk beside the old";
@@ -239,7 +231,7 @@ TEST_F(TextFileWriteTest, ProcessDyingBeforeTheRenameLeavesTheOldFileWhole)
     // The dead save's leftover does not stand in the way of the next one, which clears it.
     rewriteWith({"next"});
     EXPECT_EQ(readFile("dontopen.txt"), "next\r\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"dontopen.txt"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
 // Only a temporary of this machine whose process is gone is cleared: a folder may be shared
@@ -248,7 +240,7 @@ TEST_F(TextFileWriteTest, SaveClearsOnlyThisMachinesTemporariesWhoseProcessIsGon
 {
     pid_t child = 0;
     ASSERT_TRUE(saveDiesBefore(3, {"killed mid-save"}, child));
-    const std::vector<std::string> left = entries();
+    const std::vector<std::string> left = folderEntries();
     ASSERT_EQ(left.size(), 2u);
     const std::string dead = left[0];
     // ".dontopen.txt.<this machine>.<pid>.<serial>"
@@ -272,7 +264,7 @@ TEST_F(TextFileWriteTest, SaveClearsOnlyThisMachinesTemporariesWhoseProcessIsGon
     std::vector<std::string> kept = {
         unnamed, live, otherMachine, ".dontopen.txt.notes", "dontopen.txt"};
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(entries(), kept);
+    EXPECT_EQ(folderEntries(), kept);
 }
 
 struct WriteFault
@@ -371,7 +363,7 @@ TEST_P(WriteFaultTest, FailedSaveKeepsTheOldTextAndLeavesNothingBehind)
     std::vector<std::string> names = {"dontopen.txt"};
     if (fault.secondName)
         names.push_back("other.txt");
-    EXPECT_EQ(entries(), names);
+    EXPECT_EQ(folderEntries(), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, testing::ValuesIn(kWriteFaults),

@@ -159,7 +159,7 @@ TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
         GTEST_SKIP() << fault.name << " cannot be made on this machine (needs root)";
     }
     const std::string before = readFile("dontopen.txt");
-    const std::vector<std::string> folder = folderContents();
+    const std::vector<std::string> folder = folderEntries();
     boxes.clear();
 
     if (writer == Writer::SaveAtBegin)
@@ -177,7 +177,7 @@ TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
         EXPECT_TRUE(errorReports().empty()) << errorReports().front();
         EXPECT_EQ(readFile("dontopen.txt"), written);
     }
-    EXPECT_EQ(folderContents(), folder) << "a stray file is left";
+    EXPECT_EQ(folderEntries(), folder) << "a stray file is left";
     if (writer == Writer::SaveAtBegin) {
         EXPECT_TRUE(redNames().empty()) << "the pending mark is gone, saved or not";
         EXPECT_TRUE(form->state.playing);

@@ -2,7 +2,6 @@
 
 #include "tests/game/game_fixture.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,15 +39,6 @@ protected:
             if (box.type == mtError)
                 texts.push_back(box.text);
         return texts;
-    }
-
-    std::vector<std::string> folderContents() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator("."))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     std::string recordBoxes() const

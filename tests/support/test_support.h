@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A scratch folder that is the current directory for the life of the fixture.
 class ScratchDir
@@ -18,6 +19,8 @@ private:
 
 void writeFile(const std::string &name, const std::string &bytes);
 std::string readFile(const std::string &name);
+// The names in a folder, sorted.
+std::vector<std::string> folderEntries(const std::filesystem::path &folder = ".");
 // The first seven CR LF lines of a records file's text, as far as they go: what a reload reads.
 std::string tableLines(const std::string &text);
 
