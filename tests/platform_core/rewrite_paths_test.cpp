@@ -5,7 +5,6 @@
 #include "tests/support/test_support.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -37,12 +36,6 @@ std::string textOf(const std::vector<std::string> &lines)
 // Two players: the first owns the shared files, the second is a member of the first one's group.
 constexpr uid_t kFirst = 4242;
 constexpr uid_t kSecond = 4243;
-
-bool inCi()
-{
-    const char *ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
 
 // The game's way: opened for reading first, then re-created.
 IoCode save(const std::string &name, const std::vector<std::string> &lines)

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -153,7 +152,7 @@ TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
         form->toptimename.setText("Ada");
     }
     if (!fault.apply(disk)) {
-        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true") {
+        if (inCi()) {
             FAIL() << fault.name << " cannot be made here, and CI must try every case";
         }
         GTEST_SKIP() << fault.name << " cannot be made on this machine (needs root)";

@@ -71,6 +71,12 @@ std::string tableLines(const std::string &text)
     return text.substr(0, end);
 }
 
+bool inCi()
+{
+    const char *ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
 std::filesystem::path sourcePath(const std::string &relative)
 {
     return std::filesystem::path(LETTERGRIM_SOURCE_DIR) / relative;

@@ -24,6 +24,9 @@ std::vector<std::string> folderEntries(const std::filesystem::path &folder = "."
 // The first seven CR LF lines of a records file's text, as far as they go: what a reload reads.
 std::string tableLines(const std::string &text);
 
+// CI=true: there a test that cannot run fails instead of skipping.
+bool inCi();
+
 // A file from the source tree, e.g. sourcePath("data/HANGMAN.txt").
 std::filesystem::path sourcePath(const std::string &relative);
 
