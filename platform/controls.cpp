@@ -147,8 +147,6 @@ private:
     TMemo &m_owner;
 };
 
-namespace {
-
 // A picture keeps its own pixels at every device pixel ratio: scaled without smoothing, so a
 // drawing of a few flat colours keeps exactly those colours.
 class PictureWidget : public QLabel
@@ -199,6 +197,8 @@ private:
     QImage::Format m_full = QImage::Format_RGB32; // the format it was read in
     QImage m_shown; // m_image at the device's resolution
 };
+
+namespace {
 
 QList<QRect> monitorAreas()
 {
@@ -606,10 +606,10 @@ void TImage::loadPicture(const std::string &path)
             throw EInOutError(IoCode::FileAccessDenied);
         throw Exception("Bitmap image is not valid");
     }
-    static_cast<PictureWidget *>(label())->setPicture(image);
+    picture()->setPicture(image);
 }
 
-QLabel *TImage::label() const { return static_cast<QLabel *>(m_widget); }
+PictureWidget *TImage::picture() const { return static_cast<PictureWidget *>(m_widget); }
 
 struct TTimer::Impl
 {

@@ -6,11 +6,11 @@
 #include <string>
 
 class QCheckBox;
-class QLabel;
 class QPushButton;
 class QWidget;
 class EditWidget;
 class MemoWidget;
+class PictureWidget;
 
 // Colours as the classic library encodes them: 0x00BBGGRR, or a system colour index.
 using TColor = std::int32_t;
@@ -127,7 +127,7 @@ public:
     void loadPicture(const std::string &path);
 
 private:
-    QLabel *label() const;
+    PictureWidget *picture() const;
 };
 
 // Fires OnTimer every interval, also inside modal boxes, including boxes that its own
