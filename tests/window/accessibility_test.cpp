@@ -1,4 +1,5 @@
 #include "platform/accessibility.h"
+#include "tests/support/records.h"
 #include "tests/window/window_fixture.h"
 
 #include <QAccessible>
@@ -28,9 +29,7 @@ protected:
     {
         QAccessible::setActive(true);
         writeFile("HANGMAN.txt", "1\r\nlevel\r\n");
-        writeFile("dontopen.txt",
-            "1\r\nZembrik\r\n10\r\nZembrik\r\n99\r\nZembrik\r\n"
-            "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n");
+        writeFile("dontopen.txt", recordsTable("1", "10", "99"));
         WindowTest::SetUp();
         form->Csound.setChecked(false);
     }
@@ -96,7 +95,7 @@ TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelDoNotShow)
     EXPECT_FALSE(showing(form->buta));
     EXPECT_FALSE(showing(form->Button1));
     EXPECT_TRUE(showing(form->start));
-    EXPECT_TRUE(accessibleOf(form->buta)->state().disabled == false);
+    EXPECT_FALSE(accessibleOf(form->buta)->state().disabled);
 
     form->BAboutClick(&form->BAbout);
     for (TControl *under : std::initializer_list<TControl *>{&form->score, &form->start,
