@@ -630,11 +630,11 @@ void announce(const std::string &text)
 
 std::string lastAnnouncement()
 {
-    QWidget *form = mainWindowWidget();
-    if (!form || statusesOf(form).last < 0)
+    const auto &table = statusTable();
+    const auto found = table.constFind(mainWindowWidget());
+    if (found == table.constEnd() || found->last < 0)
         return {};
-    const Statuses &statuses = statusesOf(form);
-    return fromQString(statuses.turns[statuses.last]->said());
+    return fromQString(found->turns[found->last]->said());
 }
 
 void setAccessibleName(TControl &control, const std::string &name)
