@@ -599,8 +599,6 @@ private:
     }
 };
 
-QWidget *widgetOf(TControl &control) { return control.widget(); }
-
 } // namespace
 
 void exposeForm(QWidget *form)
@@ -639,22 +637,22 @@ std::string lastAnnouncement()
 
 void setAccessibleName(TControl &control, const std::string &name)
 {
-    widgetOf(control)->setAccessibleName(toQString(name));
+    control.widget()->setAccessibleName(toQString(name));
 }
 
 void setAccessibleDescription(TControl &control, const std::string &description)
 {
-    widgetOf(control)->setAccessibleDescription(toQString(description));
+    control.widget()->setAccessibleDescription(toQString(description));
 }
 
 void setAccessibleDescription(TControl &control, std::function<std::string()> description)
 {
-    traitsOf(widgetOf(control)).description = std::move(description);
+    traitsOf(control.widget()).description = std::move(description);
 }
 
 void refreshAccessibleDescription(TControl &control)
 {
-    QWidget *widget = widgetOf(control);
+    QWidget *widget = control.widget();
     const Traits *traits = findTraits(widget);
     if (!traits || !traits->description || !QAccessible::isActive())
         return;
@@ -667,18 +665,18 @@ void refreshAccessibleDescription(TControl &control)
 
 void setAccessibleRole(TControl &control, AccessibleRole role)
 {
-    traitsOf(widgetOf(control)).role = role;
+    traitsOf(control.widget()).role = role;
 }
 
 void setAccessibleLabel(TControl &control, TControl &label)
 {
-    traitsOf(widgetOf(control)).label = widgetOf(label);
-    traitsOf(widgetOf(label)).labelFor.append(widgetOf(control));
+    traitsOf(control.widget()).label = label.widget();
+    traitsOf(label.widget()).labelFor.append(control.widget());
 }
 
 void setAccessibleValue(TControl &control, std::function<AccessibleValue()> value)
 {
-    traitsOf(widgetOf(control)).value = std::move(value);
+    traitsOf(control.widget()).value = std::move(value);
 }
 
-void concealWhileHidden(TControl &control) { traitsOf(widgetOf(control)).conceal = true; }
+void concealWhileHidden(TControl &control) { traitsOf(control.widget()).conceal = true; }
