@@ -123,7 +123,7 @@ class TImage : public TControl
 {
 public:
     void create(TControl &parent, int left, int top, int width, int height);
-    // Loads a picture shown at its own size from the top-left corner; throws EInOutError.
+    // Loads a picture to draw unscaled at the control's top left; throws EInOutError.
     void loadPicture(const std::string &path);
 
 private:

@@ -17,14 +17,14 @@ public:
     void setFileName(const std::string &fileName);
     const std::string &fileName() const { return m_fileName; }
     void setAutoRewind(bool autoRewind) { m_autoRewind = autoRewind; }
-    // Applies to the next command only.
+    // The next play() returns only once its sound has ended; cleared by that play.
     void setWait(bool wait) { m_wait = wait; }
 
-    // Throws EMCIDeviceError with a readable text when the file or the device cannot be opened.
+    // Throws EMCIDeviceError naming the file and what failed, the file or the sound device.
     void open();
     // Failures are recorded in error(), not raised.
     void play();
-    // Does nothing when no device is open; failures are recorded, not raised.
+    // A no-op without an open device; failures are recorded, not raised.
     void close();
     bool isOpen() const;
     int error() const { return m_error; }
