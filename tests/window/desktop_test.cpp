@@ -62,7 +62,7 @@ int inkOf(const QImage &image)
 
 // Each screen layout the tests run on (the primary first), and where the window's frame goes.
 const std::map<std::string, QPoint> kPlaces = {
-    // The offscreen platform's own screen is too narrow for the designed place.
+    // The offscreen platform's own screen is too narrow for the window's usual place.
     {"800x800+0+0", {248, 186}},
     {"2400x1800+0+0", {262, 186}},
     {"1600x1200+0+0", {262, 186}}, // 1.5 x
