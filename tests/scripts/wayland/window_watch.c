@@ -50,16 +50,20 @@ static int already_seen(struct watch *w, struct weston_desktop_surface *surface)
     return 0;
 }
 
-/* The title a request file names, empty when there is no request; the file is removed. */
+/* The title a request file names, empty when there is no request; the file is removed. A file
+ * whose line is not yet whole is left for the next look: the shell creates it before it writes. */
 static void take_request(const char *path, char *title, size_t size)
 {
     title[0] = '\0';
     FILE *f = fopen(path, "r");
     if (!f)
         return;
-    if (!fgets(title, (int)size, f))
-        title[0] = '\0';
+    const int whole = fgets(title, (int)size, f) && strchr(title, '\n');
     fclose(f);
+    if (!whole) {
+        title[0] = '\0';
+        return;
+    }
     title[strcspn(title, "\n")] = '\0';
     unlink(path);
 }
