@@ -250,7 +250,8 @@ export XAUTHORITY=$scratch/xauthority
 
 Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
 xvfb_pid=$!
-display_written() { [ "$(wc -l <display)" -ge 1 ]; }
+# The background job may not have opened the file yet.
+display_written() { [ -f display ] && [ "$(wc -l <display)" -ge 1 ]; }
 poll "Xvfb to pick a display" display_written
 display_number=$(head -n 1 display)
 export DISPLAY=:$display_number
