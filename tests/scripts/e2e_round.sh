@@ -32,6 +32,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim e2e.XXXXXX")
 xvfb_pid=""
 wm_pid=""
 game_pid=""
+explained=""
 
 stop()
 {
@@ -42,6 +43,11 @@ stop()
 }
 cleanup()
 {
+    local status=$? command=$BASH_COMMAND
+    # A tool that fails outside every check ends the test through set -e, without a word.
+    if [ "$status" -ne 0 ] && [ -z "$explained" ]; then
+        report_failure "\"$command\" ended the test with status $status"
+    fi
     stop "$game_pid"
     game_pid=""
     stop "$wm_pid"
@@ -57,8 +63,9 @@ trap 'exit 143' TERM
 
 log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 
-fail()
+report_failure()
 {
+    explained=yes
     echo "FAILED: $*" >&2
     if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ]; then
         echo "windows on screen:" >&2
@@ -70,6 +77,10 @@ fail()
         echo "the game's output:" >&2
         cat "$scratch/game.log" >&2
     fi
+}
+fail()
+{
+    report_failure "$@"
     exit 1
 }
 
