@@ -420,10 +420,19 @@ int FileRewrite::rewriteInPlace()
     int err = writeWhole(m_fd, m_text, written);
     if (err == 0 && io.fsync(m_fd) != 0)
         err = errno;
-    if (err == 0 && now.st_size > static_cast<off_t>(size)
-        && (io.ftruncate(m_fd, static_cast<off_t>(size)) != 0 || io.fsync(m_fd) != 0))
-        err = errno;
-    if (err != 0 && written > 0 && canUndo) {
+    // The undo holds only what the new text covers: once the old text's rest is cut off, the
+    // new text is the only whole table left to keep.
+    bool cut = false;
+    if (err == 0 && now.st_size > static_cast<off_t>(size)) {
+        if (io.ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+            err = errno;
+        } else {
+            cut = true;
+            if (io.fsync(m_fd) != 0)
+                err = errno;
+        }
+    }
+    if (err != 0 && written > 0 && canUndo && !cut) {
         std::size_t restored = 0;
         writeWhole(m_fd, undo, restored);
         io.ftruncate(m_fd, now.st_size);

@@ -369,4 +369,26 @@ TEST_P(WriteFaultTest, FailedSaveKeepsTheOldTextAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, testing::ValuesIn(kWriteFaults),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The old text's rest is gone once the file is cut: putting its start back would leave a mix
+// of the old table and zeros, where the new table is whole.
+TEST_F(TextFileWriteTest, SyncFailingAfterTheCutLeavesTheNewText)
+{
+    fs::create_hard_link("dontopen.txt", "other.txt");
+    IoCode code;
+    std::vector<Call> calls;
+    {
+        FaultyDisk disk;
+        disk.failOnce(Call::Sync, 2, EIO);
+        code = ioCodeOf([&] { rewriteWith({"1", "A"}); });
+        calls = disk.calls;
+    }
+    calls.resize(std::min<std::size_t>(calls.size(), 5));
+    ASSERT_EQ(calls,
+        (std::vector<Call>{Call::Reserve, Call::Write, Call::Sync, Call::Truncate, Call::Sync}))
+        << "the sync that fails is the one after the cut";
+    EXPECT_EQ(code, IoCode::WriteFault);
+    EXPECT_EQ(readFile("dontopen.txt"), "1\r\nA\r\n");
+    EXPECT_EQ(readFile("other.txt"), readFile("dontopen.txt"));
+}
+
 } // namespace
