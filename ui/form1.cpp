@@ -108,7 +108,6 @@ TForm1::TForm1()
     createWindow("Lettergrim", 262, 186, 552, 380);
     // The desktop entry's icon, for the title bar, the task bar and the boxes.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.example.Lettergrim.png")));
-    widget()->setWindowIcon(QApplication::windowIcon());
     widget()->setFont(boldFont(fonts.system, 13));
 
     std::vector<QWidget *> tabOrder;
