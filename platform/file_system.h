@@ -11,5 +11,6 @@ std::string findFileName(const std::string &name);
 
 // Opens a regular file for reading, found as findFileName finds it. A named pipe, device,
 // socket or folder is refused at once, never waited on. Returns the descriptor (close-on-exec,
-// blocking), or -1 with errno set; EACCES for a file that is not a regular file.
+// blocking), or -1 with errno set: EISDIR for a folder, EACCES for anything else that is not a
+// regular file.
 int openRegularFile(const std::string &name);
