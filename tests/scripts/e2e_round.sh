@@ -77,6 +77,13 @@ report_failure()
         echo "the game's output:" >&2
         cat "$scratch/game.log" >&2
     fi
+    if [ -n "$wm_pid" ]; then
+        kill -0 "$wm_pid" 2>/dev/null || echo "the window manager has ended" >&2
+        if [ -s "$scratch/wm.log" ]; then
+            echo "the window manager's output:" >&2
+            cat "$scratch/wm.log" >&2
+        fi
+    fi
 }
 fail()
 {
@@ -282,7 +289,11 @@ if [ -n "$wm" ]; then
     mkdir -p home
     HOME=$scratch/home "$wm" >wm.log 2>&1 &
     wm_pid=$!
-    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wm_running()
+    {
+        kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended before it managed the screen"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
     poll "$wm to manage the screen" wm_running
     log "$wm manages the screen"
 fi
