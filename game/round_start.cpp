@@ -24,7 +24,7 @@ void TForm1::startClick(TObject *)
     state.wordFile.reset();
     state.word = state.wordFile.readLine();
     state.wordCount = static_cast<std::int16_t>(StrToInt(state.word));
-    // A count of 0 or less announces no word; the round then gets the list's first word.
+    // A count below 1 draws nothing, so the round takes the first word.
     const std::int32_t drawn = state.wordCount >= 1 ? Random(state.wordCount) + 1 : 1;
     for (std::int32_t line = 1; line <= drawn; ++line)
         state.word = state.wordFile.readLine();

@@ -2,6 +2,7 @@
 #include "platform/text_file.h"
 #include "tests/platform_core/io_code.h"
 #include "tests/support/faulty_disk.h"
+#include "tests/support/records.h"
 #include "tests/support/test_support.h"
 
 #include <cstdint>
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kOldLines = {"500", "Zembrik", "2", "Zembrik", "1", "Zembrik",
-    "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"};
 const std::vector<std::string> kNewLines = {"30", "Ada", "10", "Ada", "3", "Ada", "w"};
 
 std::string textOf(const std::vector<std::string> &lines)
@@ -147,7 +146,7 @@ void makeFolder(const std::string &path, mode_t mode, uid_t owner = 0, gid_t gro
 
 void makeTable(const std::string &path, mode_t mode, uid_t owner = 0, gid_t group = 0)
 {
-    writeFile(path, textOf(kOldLines));
+    writeFile(path, kDefaultTable);
     if (chown(path.c_str(), owner, group) != 0 || chmod(path.c_str(), mode) != 0)
         throw std::runtime_error("table " + path);
 }
@@ -306,7 +305,7 @@ TEST_F(RewritePlaceTest, MissingAndReadOnlyFilesAreRefusedAsBefore)
     EXPECT_EQ(saveAsSecondPlayer("game/dontopen.txt", kNewLines), IoCode::FileAccessDenied);
     makeTable("game/dontopen.txt", 0444);
     EXPECT_EQ(save("game/dontopen.txt", kNewLines), IoCode::FileAccessDenied);
-    EXPECT_EQ(readFile("game/dontopen.txt"), textOf(kOldLines));
+    EXPECT_EQ(readFile("game/dontopen.txt"), kDefaultTable);
     EXPECT_EQ(folderEntries("game"), std::vector<std::string>{"dontopen.txt"});
 }
 
@@ -335,7 +334,7 @@ TEST_P(KilledRewriteTest, DeathBeforeAnyStepLeavesTheOldTableOrTheNew)
 {
     const Kill &kill = GetParam();
     const std::vector<std::string> longLines = {"500", "Somebody With A Long Name", "2",
-        "Somebody With A Long Name", "1", "Somebody With A Long Name", kOldLines.back()};
+        "Somebody With A Long Name", "1", "Somebody With A Long Name", "w"};
     const std::vector<std::string> shortLines = {"9", "Al", "8", "Al", "7", "Al", "w"};
     const std::string oldText = textOf(kill.shorter ? longLines : shortLines);
     const std::vector<std::string> &newLines = kill.shorter ? shortLines : longLines;

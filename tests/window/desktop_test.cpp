@@ -1,3 +1,4 @@
+#include "tests/support/records.h"
 #include "tests/window/window_fixture.h"
 #include "ui/gauge_render.h"
 
@@ -362,10 +363,8 @@ TEST_F(FocusTest, ADisabledLetterLeavesTheFocusWhereTabFindsItsNeighbour)
 TEST_F(FocusTest, ALongHolderNameShowsItsStart)
 {
     const std::string name = "Zembrikowska-Montgomery-Smithson III";
-    writeFile("dontopen.txt",
-        "500\r\n" + name
-            + "\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n"
-              "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE\r\n");
+    writeFile(
+        "dontopen.txt", "500\r\n" + name + "\r\n2\r\nZembrik\r\n1\r\nZembrik\r\n" + kWarningLine);
     clickAt(centreOf(form->start));
     form->Timer1.deliverTick();
     ASSERT_EQ(form->toptimename.text(), name);
