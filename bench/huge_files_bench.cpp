@@ -4,12 +4,11 @@
 #include "bench/bench_support.h"
 #include "platform/sysutils.h"
 #include "platform/text_file.h"
+#include "tests/support/special_files.h"
 #include "ui/form1.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <fcntl.h>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -17,28 +16,13 @@ namespace {
 
 constexpr off_t kTwoGigabytes = off_t(2) << 30;
 
-// `head`, then a hole up to `size`, then `tail`.
-void writeSparse(
-    const std::string &name, const std::string &head, off_t size, const std::string &tail = "")
-{
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool written = fd >= 0
-        && ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size())
-        && ::ftruncate(fd, size) == 0
-        && ::pwrite(fd, tail.data(), tail.size(), size) == static_cast<ssize_t>(tail.size());
-    if (fd >= 0)
-        ::close(fd);
-    if (!written)
-        throw std::runtime_error("cannot write " + name);
-}
-
 // Begin on a list whose one word line is a 2 GB hole: the count, then the cut word.
 void BM_BeginSparseList(benchmark::State &state)
 {
     TForm1 &form = benchForm();
     enterFolder("huge-begin");
     copySourceFile("data/dontopen.txt", std::filesystem::current_path());
-    writeSparse("HANGMAN.txt", "1\r\n", kTwoGigabytes, "\r\n");
+    writeSparse("HANGMAN.txt", {{0, "1\r\n"}, {kTwoGigabytes, "\r\n"}}, kTwoGigabytes);
     for (auto _ : state)
         form.startClick(nullptr);
     if (form.state.word != std::string(255, '\0'))
@@ -53,11 +37,12 @@ void BM_BeginAllNulList(benchmark::State &state)
     TForm1 &form = benchForm();
     enterFolder("huge-begin-nul");
     copySourceFile("data/dontopen.txt", std::filesystem::current_path());
-    writeSparse("HANGMAN.txt", "", kTwoGigabytes);
+    writeSparse("HANGMAN.txt", {}, kTwoGigabytes);
     for (auto _ : state) {
         try {
             form.startClick(nullptr);
             state.SkipWithError("Begin took a count from NUL bytes");
+            break;
         } catch (const EConvertError &) {
         }
     }
@@ -73,7 +58,7 @@ void BM_TickSparseRecords(benchmark::State &state)
     copySourceFile("data/HANGMAN.txt", std::filesystem::current_path());
     copySourceFile("data/dontopen.txt", std::filesystem::current_path());
     form.startClick(nullptr);
-    writeSparse("dontopen.txt", "", kTwoGigabytes);
+    writeSparse("dontopen.txt", {}, kTwoGigabytes);
     for (auto _ : state)
         form.Timer1Timer(nullptr);
     if (form.toptime.text() != std::string(255, '\0'))
