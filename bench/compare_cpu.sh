@@ -12,12 +12,15 @@ set -euo pipefail
 games=("$(readlink -f -- "$1")" "$(readlink -f -- "$2")")
 runs=${3:-5}
 seconds=${4:-10}
-source_dir=$(dirname "$(cd "$(dirname "$0")" && pwd)")
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
 
 fail() {
     echo "compare_cpu.sh: $*" >&2
     exit 1
 }
+# shellcheck source=bench/lib.sh
+source "$here/lib.sh"
 scratch=$(mktemp -d /tmp/lettergrim-compare-XXXXXX)
 pids=()
 xvfb_pid=""
@@ -33,26 +36,7 @@ printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-now_us() { echo "${EPOCHREALTIME/./}"; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-deadline=$(($(now_us) + 10000000))
-until [ -s "$scratch/display" ] && xdpyinfo -display ":$(head -n 1 "$scratch/display")" >/dev/null 2>&1; do
-    [ "$(now_us)" -lt "$deadline" ] || fail "Xvfb did not answer"
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-
-cpu_ns() {
-    local total=0 task run
-    for task in /proc/"$1"/task/*; do
-        read -r run _ <"$task/schedstat" || continue
-        total=$((total + run))
-    done
-    echo "$total"
-}
+start_xvfb 1280x1024 "$scratch" "$scratch/xvfb.log"
 
 # Starts a build in a folder of its own, puts its window at x, and begins a round, Sound off.
 begin() {

@@ -30,6 +30,8 @@ fail() {
     echo "measure.sh: $*" >&2
     exit 1
 }
+# shellcheck source=bench/lib.sh
+source "$here/lib.sh"
 
 for tool in Xvfb xdotool xwininfo xdpyinfo import strace; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
@@ -59,32 +61,10 @@ chmod 700 "$scratch/runtime"
 cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$scratch/game/"
 printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 
-now_us() { echo "${EPOCHREALTIME/./}"; }
-
-# Xvfb picks a display no one else uses and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    3>"$scratch/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline=$(($(now_us) + 10000000))
-until [ -s "$scratch/display" ] && xdpyinfo -display ":$(head -n 1 "$scratch/display")" >/dev/null 2>&1; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended (see $out/xvfb.log)"
-    [ "$(now_us)" -lt "$deadline" ] || fail "Xvfb did not answer within 10 s"
-    sleep 0.02
-done
-
-export DISPLAY=":$(head -n 1 "$scratch/display")" QT_QPA_PLATFORM=xcb
+start_xvfb 1280x1024 "$scratch" "$out/xvfb.log"
+export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 unset WAYLAND_DISPLAY
-
-# Nanoseconds on a CPU, all threads.
-cpu_ns() {
-    local total=0 task run
-    for task in /proc/"$1"/task/*; do
-        read -r run _ <"$task/schedstat" || continue
-        total=$((total + run))
-    done
-    echo "$total"
-}
 
 status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 read_calls() { awk '/^syscr:/ { print $2 }' "/proc/$1/io"; }

@@ -9,7 +9,8 @@
 # Each state is sampled for 3 s, so a blinking cursor and the round's pie show every look they
 # have; a state's record is the set of distinct looks. After Begin the pie and the time box show
 # the clock, which no two runs stop at the same tick: they are blanked in the whole-screen looks,
-# and the pie's looks in the round are kept on their own. take fails if the game does not go through the round as a player would see.
+# and the pie's looks in the round are kept on their own. take fails if the game does not go
+# through the round as a player would see.
 set -euo pipefail
 
 fail() {
@@ -41,7 +42,10 @@ fi
 game=$(readlink -f -- "$2")
 out=$3
 scale=${4:-1}
-source_dir=$(dirname "$(cd "$(dirname "$0")" && pwd)")
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+# shellcheck source=bench/lib.sh
+source "$here/lib.sh"
 for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
@@ -69,7 +73,6 @@ printf '%s\r\n' 1 Zembrik 2 Zembrik 1 Zembrik \
 cp "$source_dir"/data/*.wav .
 printf 'pcm.!default {\n    type null\n}\n' >alsa-null.conf
 
-now_us() { echo "${EPOCHREALTIME/./}"; }
 poll() {
     local what=$1 deadline=$(($(now_us) + 15000000))
     shift
@@ -80,16 +83,8 @@ poll() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 $((1280 * scale))x$((1024 * scale))x24 -nolisten tcp 3>display \
-    2>xvfb.log &
-xvfb_pid=$!
-display_ready() { [ -s display ] && xdpyinfo -display ":$(head -n 1 display)" >/dev/null 2>&1; }
-deadline=$(($(now_us) + 10000000))
-until display_ready; do
-    [ "$(now_us)" -lt "$deadline" ] || fail "Xvfb did not answer"
-    sleep 0.05
-done
-export DISPLAY=":$(head -n 1 display)" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
+start_xvfb $((1280 * scale))x$((1024 * scale)) "$scratch" "$scratch/xvfb.log"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
 export ALSA_CONFIG_PATH="$scratch/alsa-null.conf" QT_SCALE_FACTOR=$scale
 unset WAYLAND_DISPLAY QT_XCB_NO_MITSHM QT_NO_GLIB
 
