@@ -44,7 +44,7 @@ shot()
     printf '1\r\novercast\r\n' >"$folder/HANGMAN.txt"
     cp -- "$source_dir/data/dontopen.txt" "$folder/"
 
-    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$folder/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$folder/display" 2>/dev/null &
     pids+=($!)
     poll test -s "$folder/display"
     local display=:$(head -n 1 "$folder/display")

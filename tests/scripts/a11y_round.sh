@@ -105,7 +105,7 @@ done
 source "$helpers/e2e/xauthority.sh"
 write_xauthority xauthority
 export XAUTHORITY=$scratch/xauthority
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display \
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
     2>xvfb.log &
 pids+=($!)
 poll "Xvfb to pick a display" has_line display

@@ -266,7 +266,10 @@ source "$helpers/xauthority.sh"
 write_xauthority xauthority
 export XAUTHORITY=$scratch/xauthority
 
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 3>display 2>xvfb.log &
+# Without -noreset the server resets whenever its last client leaves, and a client that
+# connects in that moment (the window manager right after a probe) is turned away.
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
+    2>xvfb.log &
 xvfb_pid=$!
 # The background job may not have opened the file yet.
 display_written() { [ -f display ] && [ "$(wc -l <display)" -ge 1 ]; }
