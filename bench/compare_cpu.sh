@@ -21,6 +21,9 @@ fail() {
 }
 # shellcheck source=bench/lib.sh
 source "$here/lib.sh"
+for tool in Xvfb xdotool xdpyinfo; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
 scratch=$(mktemp -d /tmp/lettergrim-compare-XXXXXX)
 pids=()
 xvfb_pid=""
