@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <functional>
@@ -145,8 +146,9 @@ TEST_F(EditTest, SelectionShowsOnlyInTheFocusedBox)
     showAndActivate(form);
     ASSERT_TRUE(lineEdit(edit)->hasSelectedText());
     ScriptedBoxes boxes([&](const SeenBox &) {
-        pumpEvents(50); // the box takes over activation
-        EXPECT_NE(QApplication::activeWindow(), form.widget());
+        // The box takes over activation.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() != form.widget(); }, 10000));
         EXPECT_FALSE(lineEdit(edit)->hasSelectedText());
         return mrOk;
     });
@@ -418,7 +420,7 @@ TEST(Window, ClientAreaIsTheOuterBoundsLessTheFrame)
     TestForm form;
     form.showWindow();
     QWidget *window = form.widget();
-    pumpEvents(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
     const QRect frame = window->frameGeometry();
     EXPECT_EQ(frame.topLeft(), QPoint(40, 30));
     EXPECT_EQ(frame.size(), QSize(552, 380));
