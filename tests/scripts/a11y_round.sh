@@ -143,9 +143,15 @@ if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && command -v orca >/dev/null; then
     log "Orca up"
 fi
 
+# The round's listeners first, as a screen reader's are there before the game starts.
+timeout 300 "$python" "$helpers/a11y/round.py" listening game.pid &
+round_pid=$!
+pids+=($round_pid)
+round_listening() { [ -e listening ] || ! kill -0 "$round_pid" 2>/dev/null; }
+poll "the round's listeners" round_listening
 "$binary" >game.log 2>&1 &
-game_pid=$!
-pids+=($game_pid)
-timeout 300 "$python" "$helpers/a11y/round.py" "$game_pid" || fail "the accessible round"
+pids+=($!)
+echo $! >game.pid.new && mv game.pid.new game.pid
+wait "$round_pid" || fail "the accessible round"
 save_orca_log
 log "passed"

@@ -5,7 +5,8 @@ Run by a11y_round.sh inside its own D-Bus session and Xvfb, with the game starte
 folder whose word list holds the one word "level". Walks the window's tree, wins a round,
 loses one, gives one up, then opens the About panel; every announcement is checked as an
 event against the text this script expects from its own model of the round.
-Argument: the game's process id.
+Arguments: a file to create once this script listens, and the file the game's process id is
+then written to.
 """
 
 import os
@@ -13,12 +14,13 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 WORD = "level"
 WAIT_SECONDS = 30
 
-game_pid = int(sys.argv[1])
+listening_file, pid_file = sys.argv[1], sys.argv[2]
+game_pid = None
 announcements = []
 answer_events = []
 failures = []
@@ -52,7 +54,7 @@ def wait_for(what, condition):
             return result
         if time.monotonic() > deadline:
             fail("timed out waiting for " + what)
-        if not os.path.exists("/proc/%d" % game_pid):
+        if game_pid is not None and not os.path.exists("/proc/%d" % game_pid):
             fail("the game ended while waiting for " + what)
         time.sleep(0.02)
 
@@ -94,6 +96,49 @@ def on_focus_or_caret(event):
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 pyatspi.Registry.registerEventListener(on_focus_or_caret, "focus:", "object:text-caret-moved")
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+
+
+def registered_events():
+    """The events the registry knows listeners for, as the game will ask for them."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None, 0, -1, None
+    )
+    flags = Gio.DBusConnectionFlags
+    flags = flags.AUTHENTICATION_CLIENT | flags.MESSAGE_BUS_CONNECTION
+    bus = Gio.DBusConnection.new_for_address_sync(reply.unpack()[0], flags, None, None)
+    try:
+        reply = bus.call_sync(
+            "org.a11y.atspi.Registry",
+            "/org/a11y/atspi/registry",
+            "org.a11y.atspi.Registry",
+            "GetRegisteredEvents",
+            None,
+            None,
+            0,
+            -1,
+            None,
+        )
+    finally:
+        bus.close_sync(None)
+    return {name.lower().rstrip(":") for _, name in reply.unpack()[0]}
+
+
+# The toolkit asks the registry once which events anyone listens for, and only then subscribes
+# to hear of new listeners: one registered in between is never told of. So the game starts only
+# once the registry knows all of this script's listeners, as it knows a screen reader's.
+LISTENED = {"focus", "object:textcaretmoved", "object:statechanged:showing", "object:textchanged"}
+wait_for("the registry to know the listeners", lambda: LISTENED <= registered_events())
+with open(listening_file, "w"):
+    pass
+
+
+def game_started():
+    with open(pid_file) as f:
+        return int(f.read())
+
+
+game_pid = wait_for("the game to start", game_started)
 
 
 heard = 0
