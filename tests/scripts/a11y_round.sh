@@ -37,6 +37,8 @@ cleanup()
 {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        # One that ended and was reaped may have left its number to another's process.
+        [ "$(ps -o ppid= -p "${pids[i]}" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
@@ -91,7 +93,9 @@ export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
 export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
-unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+# Settings and caches (the registry's, dconf's) under the private HOME, not the caller's.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
 
 # The game's folder: one word, records that a quick win beats only for the time.
 printf '1\r\nlevel\r\n' >HANGMAN.txt
