@@ -19,14 +19,9 @@ for tool in Xvfb xdpyinfo dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "${CI:-}" = "true" ]; then
-        echo "FAILED: missing ${missing[*]}" >&2
-        exit 1
-    fi
-    echo "SKIPPED: missing ${missing[*]} (scripts/deps.sh installs them)"
-    exit 77
-fi
+# shellcheck source=e2e/missing.sh
+source "$helpers/e2e/missing.sh"
+end_if_missing "${missing[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim a11y.XXXXXX")
 # D-Bus addresses and the accessibility bus's own socket want a path without blanks.

@@ -11,15 +11,10 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 wm=${3:-}
-if [ -n "$wm" ] && ! command -v "$wm" >/dev/null; then
-    if [ "${CI:-}" = "true" ]; then
-        echo "FAILED: the window manager $wm is not installed (scripts/deps.sh installs it)" >&2
-        exit 1
-    fi
-    echo "SKIPPED: the window manager $wm is not installed; scripts/deps.sh installs it"
-    exit 77
-fi
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
+# shellcheck source=e2e/missing.sh
+source "$helpers/missing.sh"
+[ -z "$wm" ] || command -v "$wm" >/dev/null || end_if_missing "$wm"
 # The cues are the WAV files in data/.
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")

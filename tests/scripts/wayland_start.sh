@@ -24,14 +24,9 @@ pkg-config --exists libweston-10 libweston-desktop-10 wayland-server 2>/dev/null
     missing+=(libweston-10-dev)
 qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
 [ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || missing+=(qt6-wayland)
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "${CI:-}" = "true" ]; then
-        echo "FAILED: missing ${missing[*]} (scripts/deps.sh installs them)" >&2
-        exit 1
-    fi
-    echo "SKIPPED: missing ${missing[*]}; scripts/deps.sh installs them"
-    exit 77
-fi
+# shellcheck source=e2e/missing.sh
+source "$helpers/e2e/missing.sh"
+end_if_missing "${missing[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim wayland.XXXXXX")
 weston_pid=""
