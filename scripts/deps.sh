@@ -7,7 +7,7 @@ set -euo pipefail
 play_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    libasound2-dev libasound2-plugins libsndfile1-dev
+    libasound2-dev libasound2-plugins libsndfile1-dev libxcb1-dev
     fonts-dejavu-core
     qt6-wayland
 )

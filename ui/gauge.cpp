@@ -1,5 +1,6 @@
 #include "ui/gauge.h"
 
+#include "platform/screen_update.h"
 #include "ui/gauge_render.h"
 
 #include <QEvent>
@@ -248,7 +249,9 @@ public:
     {
         m_state = state;
         m_picture = QImage();
-        update();
+        // A round turns the pie ten times a second; a copy shows each turn for far less.
+        if (!isVisible() || !showFaceNow(*this, picture()))
+            update();
     }
 
     const QImage &picture()

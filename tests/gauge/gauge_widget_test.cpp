@@ -1,6 +1,10 @@
 #include "ui/gauge_render.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QFont>
+#include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -96,6 +100,31 @@ TEST_F(GaugeWidgetTest, AChangeRedrawsThePicture)
     const QImage after = gaugePicture(gauge);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, freshPicture());
+}
+
+// On a shown window a change is on screen before the next event is handled; hidden, it waits
+// for the repaint.
+TEST_F(GaugeWidgetTest, AChangeOfAShownGaugeReachesTheWindowAtOnce)
+{
+    QWidget *window = host.widget();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    const auto stored = [&] {
+        const auto *image = static_cast<const QImage *>(window->backingStore()->paintDevice());
+        return image->copy(gauge.widget()->geometry()).convertToFormat(QImage::Format_RGB32);
+    };
+    for (int progress : {3, 4, 3}) {
+        gauge.setProgress(progress);
+        EXPECT_EQ(stored(), gaugePicture(gauge)) << progress;
+    }
+
+    gauge.widget()->hide();
+    const QImage shownLast = stored();
+    gauge.setProgress(7);
+    EXPECT_EQ(stored(), shownLast);
+    gauge.widget()->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored() == gaugePicture(gauge); }, 10000));
 }
 
 // The round's clock turns a gauge through the same few looks again and again.
