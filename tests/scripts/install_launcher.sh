@@ -14,7 +14,15 @@ done
 
 # A blank in every path, since players' folders have them.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim install.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+xvfb_pid=""
+stop_xvfb()
+{
+    [ -n "$xvfb_pid" ] || return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+}
+trap 'stop_xvfb; rm -rf "$scratch"' EXIT
 prefix="$scratch/pre fix"
 app_id=org.example.Lettergrim
 # The cues are the WAV files in data/; the install lists them by name, so a cue left out fails.
@@ -34,6 +42,14 @@ check()
     fi
 }
 same() { cmp -s -- "$1" "$2"; }
+# The file's text against a shell pattern; what it holds instead is shown.
+says()
+{
+    # shellcheck disable=SC2053 # the right side is the pattern
+    [[ $(cat -- "$1") == $2 ]] && return 0
+    echo "  it says: $(cat -- "$1")" >&2
+    return 1
+}
 contains() { grep -qF -- "$2" "$1"; }
 
 cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log"
@@ -72,29 +88,93 @@ check "man page installed" test -s "$man_page"
 check "man page formats without a warning" \
     test -z "$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man_page" 2>&1)"
 
-# With no display the real game says so in one line naming it and ends with 1: no abort, no
-# core file in the game folder. The launcher passes the game's exit code on.
-nodisplay="$scratch/no display"
-no_display_case()
+# When the real game cannot start Qt's platform it says in one line what failed and ends with 1:
+# no abort, no core file in the game folder. The launcher passes the game's exit code on. Each
+# case starts from no display, no session type and an empty runtime folder of its own, so no
+# compositor on this machine is reached.
+gamedir="$scratch/no display"
+mkdir -m 700 "$scratch/run"
+start_failure_case()
 {
-    local what=$1 display=$2 named=$3 status=0
-    rm -rf "$nodisplay"
+    local what=$1 line=$2 status=0
+    shift 2
+    rm -rf "$gamedir"
     (
         ulimit -c unlimited 2>/dev/null || true
-        if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
-        exec env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_QPA_PLATFORM -u LETTERGRIM_DATA_DIR \
-            -u LETTERGRIM_BINARY \
-            XDG_DATA_HOME="$nodisplay" timeout 30 "$prefix/bin/lettergrim"
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_QPA_PLATFORM \
+            -u QT_QPA_PLATFORM_PLUGIN_PATH -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY \
+            XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$gamedir" "$@" \
+            timeout 30 "$prefix/bin/lettergrim"
     ) >"$scratch/out" 2>"$scratch/err" || status=$?
-    check "no display, $what: exit code 1" test "$status" -eq 1
-    check "no display, $what: one line" test "$(wc -l <"$scratch/err")" -eq 1
-    check "no display, $what: the line names $named" contains "$scratch/err" "$named"
-    check "no display, $what: no core file" \
-        test -z "$(find "$nodisplay" -name 'core*' -print -quit 2>/dev/null)"
+    [ "$status" -eq 1 ] || echo "  $what: it ended with $status" >&2
+    check "$what: exit code 1" test "$status" -eq 1
+    # A pattern, as Qt's list of plugins depends on the packages installed.
+    check "$what: says '$line'" says "$scratch/err" "$line"
+    check "$what: one line" test "$(wc -l <"$scratch/err")" -eq 1
+    check "$what: no core file" test -z "$(find "$gamedir" -name 'core*' -print -quit 2>/dev/null)"
 }
-no_display_case "DISPLAY unset" "" "DISPLAY is not set"
-no_display_case "a display no server has" ":65533" '":65533"'
-no_display_case "a garbled DISPLAY" "no display here" '"no display here"'
+no_plugin='lettergrim: cannot start the Qt platform plugin "bogus": no such plugin (available: *xcb*)'
+start_failure_case "DISPLAY unset" "lettergrim: cannot open a display: DISPLAY is not set"
+start_failure_case "a display no server has" 'lettergrim: cannot open the display ":65533"' \
+    DISPLAY=:65533
+start_failure_case "a garbled DISPLAY" 'lettergrim: cannot open the display "no display here"' \
+    DISPLAY="no display here"
+start_failure_case "xcb asked for, DISPLAY unset" \
+    "lettergrim: cannot open a display: DISPLAY is not set" QT_QPA_PLATFORM=xcb
+start_failure_case "no such plugin, no display either" "$no_plugin" QT_QPA_PLATFORM=bogus
+# Qt still looks in its own plugin folder, so the display stays the fault.
+mkdir "$scratch/no plugins"
+start_failure_case "an empty plugin folder" 'lettergrim: cannot open the display ":65533"' \
+    QT_QPA_PLATFORM_PLUGIN_PATH="$scratch/no plugins" DISPLAY=:65533
+# The display fine, the platform broken: an Xvfb of our own that only holders of its cookie
+# reach, and Qt's own Wayland plugin.
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdpyinfo >/dev/null || missing+=(x11-utils)
+qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
+[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || missing+=(qt6-wayland)
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "${CI:-}" = "true" ]; then
+        check "the start failures with a display have ${missing[*]}" false
+    else
+        echo "SKIPPED: the start failures with a display: missing ${missing[*]} (scripts/deps.sh installs them)"
+    fi
+else
+    # shellcheck source=e2e/xauthority.sh
+    source "$source_dir/tests/scripts/e2e/xauthority.sh"
+    write_xauthority "$scratch/xauthority"
+    Xvfb -displayfd 3 -auth "$scratch/xauthority" -nolisten tcp -noreset 3>"$scratch/display" \
+        2>"$scratch/xvfb.log" &
+    xvfb_pid=$!
+    xvfb_answers()
+    {
+        local number
+        number=$(head -n 1 "$scratch/display" 2>/dev/null) && [ -n "$number" ] &&
+            DISPLAY=:$number XAUTHORITY=$scratch/xauthority xdpyinfo >/dev/null 2>&1
+    }
+    deadline=$((SECONDS + 30))
+    until xvfb_answers || [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
+        sleep 0.05
+    done
+    if check "Xvfb answers" xvfb_answers; then
+        x11=(DISPLAY=:"$(head -n 1 "$scratch/display")" XAUTHORITY="$scratch/xauthority")
+        start_failure_case "no such plugin, the display fine" "$no_plugin" "${x11[@]}" \
+            QT_QPA_PLATFORM=bogus
+        # A library the xcb plugin needs, found first and broken.
+        mkdir "$scratch/broken libs"
+        printf 'not a library' >"$scratch/broken libs/libQt6XcbQpa.so.6"
+        start_failure_case "a broken library of the xcb plugin" \
+            "lettergrim: cannot start the Qt platform plugin \"xcb\": $scratch/broken libs/libQt6XcbQpa.so.6: file too short" \
+            "${x11[@]}" LD_LIBRARY_PATH="$scratch/broken libs"
+        start_failure_case "Wayland asked for, no compositor, the display fine" \
+            'lettergrim: cannot open the Wayland display "wayland-0"' "${x11[@]}" \
+            QT_QPA_PLATFORM=wayland
+    fi
+    stop_xvfb
+fi
+start_failure_case "Wayland then xcb, neither reached" \
+    'lettergrim: cannot open the display ":65533" nor the Wayland display "wayland-0"' \
+    DISPLAY=:65533 'QT_QPA_PLATFORM=wayland;xcb'
 
 # The stub stands in for the game, so no display is needed.
 stub="$scratch/stub game"
