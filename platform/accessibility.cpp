@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QList>
@@ -454,7 +455,8 @@ void passOn(QAccessibleEvent *event);
 
 // A box entered moves its caret and selects its text before the toolkit tells of the focus, and
 // a screen reader that hears of the caret first takes the box for focused already and says
-// nothing of it. Those events wait until the focus has been told.
+// nothing of it. Those events wait until the focus has been told, on every entry: a box the
+// focus comes back to, from another program or another control, is told of anew.
 struct HeldTextEvents
 {
     QPointer<QObject> focusTold;
@@ -486,6 +488,12 @@ struct HeldTextEvents
         focusTold = object;
         if (box == object)
             flush();
+    }
+
+    void focusLeft(QObject *object)
+    {
+        if (object == focusTold)
+            focusTold = nullptr;
     }
 
     void flush()
@@ -606,6 +614,9 @@ void exposeForm(QWidget *form)
     static const bool installed = [] {
         QAccessible::installFactory(wrapControl);
         QAccessible::installUpdateHandler(filterUpdate);
+        // Leaving the window for another program takes the focus from the box as well.
+        QObject::connect(qApp, &QApplication::focusChanged,
+            [](QWidget *old, QWidget *) { heldTextEvents.focusLeft(old); });
         return true;
     }();
     (void)installed;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the real game through its accessibility interface alone, the way a screen reader's
 # user reaches it: a private D-Bus session with the AT-SPI bus, the game under an Xvfb of its
-# own, and a walk of its tree, a won round, a lost round and a round given up driven by AT-SPI
-# actions, with the spoken announcements checked as they arrive (a11y/round.py). With
-# LETTERGRIM_ORCA_LOG set, Orca runs beside it with speech off and logs what it would say.
+# own, and a walk of its tree, the focus away to another X window and back, a won round, a
+# lost round and a round given up driven by AT-SPI actions, with the spoken announcements
+# checked as they arrive (a11y/round.py). With LETTERGRIM_ORCA_LOG set, Orca runs beside it
+# with speech off and logs what it would say.
 # Arguments: the built lettergrim binary, the source folder.
 # Exits 77 (skipped) when a tool or pyatspi is missing, except in CI.
 set -euo pipefail
@@ -15,7 +16,7 @@ started=$SECONDS
 python=/usr/bin/python3
 
 missing=()
-for tool in Xvfb xdpyinfo dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdpyinfo xev xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)

@@ -2,14 +2,16 @@
 """Plays Lettergrim through AT-SPI alone and checks what a screen reader is told.
 
 Run by a11y_round.sh inside its own D-Bus session and Xvfb, with the game started in a
-folder whose word list holds the one word "level". Walks the window's tree, wins a round,
-loses one, gives one up, then opens the About panel; every announcement is checked as an
-event against the text this script expects from its own model of the round.
+folder whose word list holds the one word "level". Walks the window's tree, lets another X
+window take the focus and give it back, wins a round, loses one, gives one up, then opens the
+About panel; every announcement is checked as an event against the text this script expects
+from its own model of the round.
 Arguments: a file to create once this script listens, and the file the game's process id is
 then written to.
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -94,7 +96,9 @@ def on_focus_or_caret(event):
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-pyatspi.Registry.registerEventListener(on_focus_or_caret, "focus:", "object:text-caret-moved")
+pyatspi.Registry.registerEventListener(
+    on_focus_or_caret, "focus:", "object:text-caret-moved", "object:text-selection-changed"
+)
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
 
 
@@ -127,7 +131,13 @@ def registered_events():
 # The toolkit asks the registry once which events anyone listens for, and only then subscribes
 # to hear of new listeners: one registered in between is never told of. So the game starts only
 # once the registry knows all of this script's listeners, as it knows a screen reader's.
-LISTENED = {"focus", "object:textcaretmoved", "object:statechanged:showing", "object:textchanged"}
+LISTENED = {
+    "focus",
+    "object:textcaretmoved",
+    "object:textselectionchanged",
+    "object:statechanged:showing",
+    "object:textchanged",
+}
 wait_for("the registry to know the listeners", lambda: LISTENED <= registered_events())
 with open(listening_file, "w"):
     pass
@@ -332,6 +342,52 @@ wait_for("the caret event of spot 1", lambda: ("object:text-caret-moved", "spot 
 of_spot = [kind for kind, name in focus_order if name == "spot 1"]
 check(of_spot[0] == "focus:", "spot 1 told of %s first: %s" % (of_spot[0], of_spot))
 
+
+def x_window(*search):
+    """The one mapped X window that matches the xdotool search, or None."""
+    found = subprocess.run(
+        ["xdotool", "search", "--all", "--onlyvisible", *search], capture_output=True, text=True
+    ).stdout.split()
+    return found[0] if len(found) == 1 else None
+
+
+def focus_x_window(window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=WAIT_SECONDS)
+
+
+# So too when the focus comes back from another program: the box is told of anew.
+TEXT_EVENTS = {"object:text-caret-moved", "object:text-selection-changed"}
+title = c["title"]
+title.queryComponent().grabFocus()
+wait_for("the title to take the focus", lambda: pyatspi.STATE_FOCUSED in states(title))
+game_window = wait_for(
+    "the game's X window", lambda: x_window("--pid", str(game_pid), "--name", "^Lettergrim$")
+)
+other = subprocess.Popen(["xev", "-name", "another program"], stdout=subprocess.DEVNULL)
+try:
+    focus_x_window(
+        wait_for("the other program's window", lambda: x_window("--name", "^another program$"))
+    )
+    wait_for("the window to lose the focus", lambda: pyatspi.STATE_ACTIVE not in states(frame))
+    check(pyatspi.STATE_FOCUSED not in states(title), "the title keeps the focus in another program")
+    returned = len(focus_order)
+    focus_x_window(game_window)
+
+    def of_title():
+        return [kind for kind, name in focus_order[returned:] if name == "title"]
+
+    wait_for(
+        "the title's focus and text events on return",
+        lambda: "focus:" in of_title() and TEXT_EVENTS & set(of_title()),
+    )
+    check(
+        of_title()[0] == "focus:",
+        "on return the title told of %s first: %s" % (of_title()[0], of_title()),
+    )
+finally:
+    other.terminate()
+    other.wait()
+
 print("tree checked: %d controls" % len(c))
 
 # --- a won round ------------------------------------------------------------------------------
@@ -422,8 +478,8 @@ pump()
 # The spots' changes arrive, so the silence of the answer box is not that of a deaf listener.
 check("e" in board_events, "no text change of a spot was heard: %s" % board_events)
 check(not answer_events, "the hidden answer box sent %s" % answer_events)
-# Carets of boxes without the focus would flood a screen reader on every tick.
-carets = {name for kind, name in focus_order if kind == "object:text-caret-moved"}
+# Carets and selections of boxes without the focus would flood a screen reader on every tick.
+carets = {name for kind, name in focus_order if kind in TEXT_EVENTS}
 check(carets <= {"title", "spot 1"}, "carets told of boxes without the focus: %s" % carets)
 check(
     len(announcements) == heard,
