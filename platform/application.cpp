@@ -31,7 +31,7 @@ std::string programPath(const char *argv0)
     return argv0 ? argv0 : "";
 }
 
-std::string quoted(const QString &text) { return "\"" + text.toStdString() + "\""; }
+std::string quoted(const QString &text) { return (u'"' + text + u'"').toStdString(); }
 
 QString firstQuoted(const QString &text)
 {
@@ -159,8 +159,11 @@ QString requestedPlugin(std::size_t tried)
 
 std::string pluginFailure(const QString &plugin, const QString &why)
 {
-    return "cannot start the Qt platform plugin" + (plugin.isEmpty() ? "" : " " + quoted(plugin))
-        + ": " + why.toStdString();
+    // Put together in Qt: GCC 12 at -O3 wrongly warns of an overlapping copy in std::string's +.
+    QString line = QStringLiteral("cannot start the Qt platform plugin");
+    if (!plugin.isEmpty())
+        line += QStringLiteral(" \"") + plugin + u'"';
+    return (line + QStringLiteral(": ") + why).toStdString();
 }
 
 // A broken plugin is the most telling cause, then a display out of reach, then a plugin that

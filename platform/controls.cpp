@@ -5,6 +5,7 @@
 #include "platform/qt_bridge.h"
 #include "platform/sysutils.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -615,7 +616,8 @@ struct TTimer::Impl
 {
     QPointer<QTimer> timer;
     bool enabled = true;
-    bool tickQueued = false;
+    // Set while a tick runs, until the handler first handles events (a box's loop).
+    bool restartOnEvents = false;
     // Failures told since the last tick that ran clean: see deliverTick.
     std::vector<std::string> reported;
     // The handler or the report may destroy the timer while they run.
@@ -639,20 +641,26 @@ void TTimer::create(TControl &owner, int intervalMs)
     m->timer = timer;
     timer->setInterval(intervalMs);
     // A QTimer holds back its next timeout while a slot of its own runs, so a tick that opens
-    // a modal box from the slot would stop its own clock. The slot only queues the tick.
+    // a modal box would stop its own clock. Once the handler handles events, the timer starts
+    // afresh and so times out inside the box's loop too. Queuing every tick instead would
+    // cost each tick a second pass of the event loop.
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
-        if (m->tickQueued)
+        if (!m->enabled)
             return;
-        m->tickQueued = true;
-        QMetaObject::invokeMethod(
-            m->timer,
-            [this] {
-                m->tickQueued = false;
-                if (m->enabled)
-                    deliverTick();
-            },
-            Qt::QueuedConnection);
+        const std::shared_ptr<bool> alive = m->alive;
+        m->restartOnEvents = true;
+        deliverTick();
+        if (*alive)
+            m->restartOnEvents = false;
     });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, timer, [this] {
+            if (!m->restartOnEvents)
+                return;
+            m->restartOnEvents = false;
+            if (m->enabled)
+                m->timer->start();
+        });
     if (m->enabled)
         timer->start();
 }
