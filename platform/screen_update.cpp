@@ -1,6 +1,7 @@
 #include "platform/screen_update.h"
 
 #include <QBackingStore>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSysInfo>
@@ -14,14 +15,26 @@
 
 namespace {
 
-// Nothing stacked above covers any of the widget and no ancestor clips it. Far cheaper than
-// working out the visible region, and exact for controls laid side by side.
+bool showsAnyChild(const QWidget &widget)
+{
+    const QObjectList &children = widget.children();
+    return std::any_of(children.begin(), children.end(), [](const QObject *child) {
+        return child->isWidgetType() && !static_cast<const QWidget *>(child)->isHidden();
+    });
+}
+
+// Nothing stacked above covers any of the widget, no ancestor clips, masks or blends it, and it
+// draws into the window's own surface. Far cheaper than working out the visible region, and
+// exact for controls laid side by side.
 bool wholeAndOnTop(const QWidget &widget)
 {
+    if (showsAnyChild(widget))
+        return false;
     for (const QWidget *w = &widget; !w->isWindow(); w = w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
         const QRect place = w->geometry();
-        if (!parent || !parent->rect().contains(place))
+        if (!parent || !parent->rect().contains(place) || !w->mask().isEmpty()
+            || w->graphicsEffect() || w->internalWinId())
             return false;
         const QObjectList &siblings = parent->children();
         auto it = std::find(siblings.begin(), siblings.end(), w);

@@ -1,6 +1,7 @@
 #include "platform/screen_update.h"
 
 #include <QBackingStore>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -63,10 +64,15 @@ public:
     {
         window.show();
         return QTest::qWaitForWindowExposed(&window)
-            && waitFor([&] { return shown(*control).pixel(0, 0) == 0xffffffffu; });
+            && waitFor([&] { return showsPlain(*control); });
     }
 
     qreal ratio() const { return window.devicePixelRatioF(); }
+    bool showsPlain(const QWidget &widget) const
+    {
+        const QImage image = shown(widget);
+        return image.pixel(image.width() / 2, image.height() / 2) == 0xffffffffu;
+    }
     QImage faceFor(const QWidget &widget, int seed) const
     {
         return patternFace(widget.size(), ratio(), seed);
@@ -106,7 +112,7 @@ TEST(ScreenUpdateTest, AFaceReachesTheScreenAndTheStoreAtOnce)
     panel->setGeometry(60, 40, 120, 90);
     auto *nested = new PlainControl(panel, QRect(30, 20, 41, 41));
     ASSERT_TRUE(scene.open());
-    ASSERT_TRUE(waitFor([&] { return scene.shown(*nested).pixel(0, 0) == 0xffffffffu; }));
+    ASSERT_TRUE(waitFor([&] { return scene.showsPlain(*nested); }));
 
     for (QWidget *widget : {static_cast<QWidget *>(scene.control), static_cast<QWidget *>(nested)})
         for (int seed : {1, 2}) {
@@ -137,6 +143,19 @@ TEST(ScreenUpdateTest, DeclinesWhereOnlyARepaintShowsTheControlRight)
                 return s.faceFor(*s.control, 1);
             }},
         {"partly outside its parent", [](Scene &s) { s.control->move(185, 30); }, rightFace},
+        {"showing a child of its own",
+            [](Scene &s) { new PlainControl(s.control, QRect(2, 2, 5, 5)); }, rightFace},
+        {"masked", [](Scene &s) { s.control->setMask(QRegion(0, 0, 25, 25, QRegion::Ellipse)); },
+            rightFace},
+        {"under a graphics effect",
+            [](Scene &s) {
+                auto *effect = new QGraphicsOpacityEffect;
+                effect->setOpacity(1);
+                s.control->setGraphicsEffect(effect);
+            },
+            rightFace},
+        {"a native window of its own",
+            [](Scene &s) { s.control->setAttribute(Qt::WA_NativeWindow); }, rightFace},
         {"a face of another size", noChange,
             [](Scene &s) { return patternFace(QSize(24, 25), s.ratio(), 1); }},
         {"a face with alpha", noChange,
