@@ -157,15 +157,28 @@ public:
 
     void setPicture(const QImage &image)
     {
-        m_full = image.format();
-        m_image = compact(image);
-        m_shown = QImage();
+        take(image);
+        update();
+    }
+
+    // Read when first painted: the gallows' later stages are hidden at the start and most
+    // never show in a round, so reading them then would only slow the start.
+    void setPictureFile(const QString &name)
+    {
+        m_unread = name;
+        m_image = m_shown = QImage();
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_unread.isEmpty()) {
+            const QImage image = QImageReader(m_unread).read();
+            m_unread.clear();
+            if (!image.isNull())
+                take(image);
+        }
         if (m_image.isNull())
             return;
         const qreal ratio = devicePixelRatioF();
@@ -181,10 +194,20 @@ protected:
     }
 
 private:
+    void take(const QImage &image)
+    {
+        m_unread.clear();
+        m_full = image.format();
+        m_image = compact(image);
+        m_shown = QImage();
+    }
+
     // The pictures are line drawings in a few colours: as one or eight bits a pixel they take a
     // fraction of the memory and turn back into exactly the same pixels.
     static QImage compact(const QImage &image)
     {
+        if (image.format() == QImage::Format_RGB32)
+            return indexedColours(image);
         for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
             const QImage fewer =
                 image.convertToFormat(format, Qt::ThresholdDither | Qt::AvoidDither);
@@ -194,6 +217,48 @@ private:
         return image;
     }
 
+    // The same in one pass over the pixels, as the game's pictures load at every start: each
+    // pixel's colour becomes its index in a table of at most 256, kept at one bit a pixel where
+    // there are two.
+    static QImage indexedColours(const QImage &image)
+    {
+        QList<QRgb> table;
+        QImage indexed(image.size(), QImage::Format_Indexed8);
+        QRgb last = 0;
+        int lastIndex = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            uchar *out = indexed.scanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                if (lastIndex < 0 || in[x] != last) {
+                    last = in[x];
+                    lastIndex = int(table.indexOf(last));
+                    if (lastIndex < 0) {
+                        if (table.size() == 256)
+                            return image;
+                        lastIndex = int(table.size());
+                        table.append(last);
+                    }
+                }
+                out[x] = uchar(lastIndex);
+            }
+        }
+        indexed.setColorTable(table);
+        if (table.size() > 2)
+            return indexed;
+        QImage mono(image.size(), QImage::Format_Mono);
+        mono.setColorTable(table);
+        mono.fill(0);
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *in = indexed.constScanLine(y);
+            uchar *out = mono.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                out[x >> 3] |= uchar(in[x] << (7 - (x & 7)));
+        }
+        return mono;
+    }
+
+    QString m_unread; // a file whose header was checked, still to be read
     QImage m_image;
     QImage::Format m_full = QImage::Format_RGB32; // the format it was read in
     QImage m_shown; // m_image at the device's resolution
@@ -601,6 +666,11 @@ void TImage::loadPicture(const std::string &path)
     if (!QFileInfo::exists(name))
         throw EInOutError(IoCode::FileNotFound);
     QImageReader reader(name);
+    // Only the program's own resources wait: a file on disk might change or go before it shows.
+    if (m_widget->isHidden() && name.startsWith(u':') && reader.canRead()) {
+        picture()->setPictureFile(name);
+        return;
+    }
     const QImage image = reader.read();
     if (image.isNull()) {
         if (reader.error() == QImageReader::DeviceError)

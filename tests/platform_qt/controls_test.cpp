@@ -352,17 +352,24 @@ TEST(Controls, PictureShowsExactlyTheFilesPixels)
                                  : x % 3 == 1  ? 0xff000000u
                                                : ~0u; }},
         {"thousands_of_colours", [](int x, int y) { return qRgb(x * 8, y * 12, (x * y) % 256); }},
+        {"one_colour", [](int, int) { return 0xff123456u; }},
+        {"256_colours", [](int x, int y) { return qRgb((x + 29 * y) % 256, 7, 9); }},
+        {"257_colours",
+            [](int x, int y) {
+                return qRgb((x + 29 * y) % 257 % 256, 7, (x + 29 * y) % 257 / 256);
+            }},
     };
     ScratchDir dir;
     TestForm form;
     for (const Case &c : cases) {
-        QImage file(32, 21, QImage::Format_RGB32);
+        // A width that leaves part of a byte at each row's end, one bit a pixel.
+        QImage file(29, 21, QImage::Format_RGB32);
         for (int y = 0; y < file.height(); ++y)
             for (int x = 0; x < file.width(); ++x)
                 file.setPixel(x, y, c.pixel(x, y));
         ASSERT_TRUE(file.save("stage.png")) << c.name;
         TImage image;
-        image.create(form, 0, 0, 32, 21);
+        image.create(form, 0, 0, 29, 21);
         image.loadPicture("stage.png");
         EXPECT_EQ(grab(image).convertToFormat(QImage::Format_RGB32), file) << c.name;
     }

@@ -108,6 +108,26 @@ struct PictureCase
     bool red;
 };
 
+// The stages hidden at the start are read only when they first show: each shows exactly its
+// file, scaled by the picture's own rule.
+TEST_F(WindowTest, StagesShowTheirFilesOnceShown)
+{
+    int stage = 0;
+    for (TImage *picture : form->stages()) {
+        const std::string name = "man" + std::to_string(++stage);
+        QImage source(QString::fromStdString(sourcePath("assets/" + name + ".png").string()));
+        ASSERT_FALSE(source.isNull()) << name;
+        source = source.convertToFormat(QImage::Format_RGB32);
+        const QSize device(qRound(source.width() * ratio()), qRound(source.height() * ratio()));
+        if (device != source.size())
+            source = source.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        ASSERT_FALSE(picture->isVisible()) << name;
+        picture->show();
+        EXPECT_EQ(grabOf(*picture).copy(QRect(QPoint(0, 0), device)), source) << name;
+        picture->hide();
+    }
+}
+
 TEST_F(WindowTest, PicturesKeepOnlyTheirThreeColoursWhenScaled)
 {
     const PictureCase cases[] = {{"Image4", &TForm1::Image4, false}, {"man9", &TForm1::man9, false},
