@@ -2,18 +2,24 @@
 
 #include "platform/file_system.h"
 #include "platform/seams.h"
+#include "platform/sound_libraries.h"
 #include "platform/sysutils.h"
 
 #include <QToolButton>
-#include <alsa/asoundlib.h>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <sndfile.h>
 #include <vector>
 
 namespace {
+
+// Every call after the libraries loaded in TMediaPlayer::open, which fails where they cannot.
+const SoundLibraries &sound()
+{
+    std::string unused;
+    return *soundLibraries(unused);
+}
 
 void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
@@ -21,7 +27,7 @@ void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) 
 void silenceAlsa()
 {
     static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(ignoreAlsaMessage); });
+    std::call_once(once, [] { sound().snd_lib_error_set_handler(ignoreAlsaMessage); });
 }
 
 // The player's error report appends the period itself.
@@ -37,7 +43,7 @@ std::string readable(std::string text)
 
 std::string alsaText(int err)
 {
-    const char *text = snd_strerror(err);
+    const char *text = sound().snd_strerror(err);
     return readable(text ? text : "");
 }
 
@@ -79,7 +85,7 @@ constexpr sf_count_t kChunkFrames = 2048;
 
 int SoundSystem::openPlayback(snd_pcm_t **pcm, const char *name, int mode)
 {
-    return snd_pcm_open(pcm, name, SND_PCM_STREAM_PLAYBACK, mode);
+    return sound().snd_pcm_open(pcm, name, SND_PCM_STREAM_PLAYBACK, mode);
 }
 
 struct TMediaPlayer::Device
@@ -92,9 +98,9 @@ struct TMediaPlayer::Device
     ~Device()
     {
         if (pcm)
-            snd_pcm_close(pcm);
+            sound().snd_pcm_close(pcm);
         if (file)
-            sf_close(file);
+            sound().sf_close(file);
     }
 
     // Decodes the next frames into buffer (4 bytes a sample is room for every kind).
@@ -102,13 +108,14 @@ struct TMediaPlayer::Device
     {
         switch (kind) {
         case SampleKind::Int:
-            return sf_readf_int(file, buffer.data(), kChunkFrames);
+            return sound().sf_readf_int(file, buffer.data(), kChunkFrames);
         case SampleKind::Float:
-            return sf_readf_float(file, reinterpret_cast<float *>(buffer.data()), kChunkFrames);
+            return sound().sf_readf_float(
+                file, reinterpret_cast<float *>(buffer.data()), kChunkFrames);
         case SampleKind::Short:
             break;
         }
-        return sf_readf_short(file, reinterpret_cast<short *>(buffer.data()), kChunkFrames);
+        return sound().sf_readf_short(file, reinterpret_cast<short *>(buffer.data()), kChunkFrames);
     }
 
     int bytesPerFrame() const { return info.channels * (kind == SampleKind::Short ? 2 : 4); }
@@ -119,11 +126,11 @@ struct TMediaPlayer::Device
     {
         const char *bytes = reinterpret_cast<const char *>(buffer.data());
         while (frames > 0) {
-            snd_pcm_sframes_t written = snd_pcm_writei(pcm, bytes, frames);
+            snd_pcm_sframes_t written = sound().snd_pcm_writei(pcm, bytes, frames);
             if (written == -EAGAIN && !blocking)
                 return -EAGAIN;
             if (written < 0) {
-                int err = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+                int err = sound().snd_pcm_recover(pcm, static_cast<int>(written), 1);
                 if (err < 0)
                     return err;
                 continue;
@@ -151,9 +158,14 @@ void TMediaPlayer::setFileName(const std::string &name) { m_fileName = name; }
 
 void TMediaPlayer::open()
 {
-    silenceAlsa();
     close();
     m_error = 0;
+    std::string missing;
+    if (!soundLibraries(missing)) {
+        m_error = SF_ERR_SYSTEM;
+        throw EMCIDeviceError("Cannot open the sound device for " + m_fileName + ": " + missing);
+    }
+    silenceAlsa();
 
     auto device = std::make_unique<Device>();
     const int fd = openRegularFile(m_fileName);
@@ -164,11 +176,12 @@ void TMediaPlayer::open()
             + (err == EACCES || err == EISDIR ? ioErrorMessage(IoCode::FileAccessDenied)
                                               : readable(std::strerror(err))));
     }
-    device->file = sf_open_fd(fd, SFM_READ, &device->info, SF_TRUE); // closes fd, also on failure
+    device->file =
+        sound().sf_open_fd(fd, SFM_READ, &device->info, SF_TRUE); // closes fd, also on failure
     if (!device->file) {
-        m_error = sf_error(nullptr);
-        throw EMCIDeviceError(
-            "Cannot open the sound file " + m_fileName + ": " + readable(sf_strerror(nullptr)));
+        m_error = sound().sf_error(nullptr);
+        throw EMCIDeviceError("Cannot open the sound file " + m_fileName + ": "
+            + readable(sound().sf_strerror(nullptr)));
     }
     device->kind = sampleKindOf(device->info);
 
@@ -180,9 +193,9 @@ void TMediaPlayer::open()
         throw EMCIDeviceError(
             "Cannot open the sound device for " + m_fileName + ": " + alsaText(err));
     }
-    err = snd_pcm_nonblock(device->pcm, 0);
+    err = sound().snd_pcm_nonblock(device->pcm, 0);
     if (err >= 0)
-        err = snd_pcm_set_params(device->pcm, alsaFormatOf(device->kind),
+        err = sound().snd_pcm_set_params(device->pcm, alsaFormatOf(device->kind),
             SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(device->info.channels),
             static_cast<unsigned>(device->info.samplerate), 1, kLatencyUs);
     if (err < 0) {
@@ -203,21 +216,21 @@ void TMediaPlayer::play()
     }
     Device &d = *m_device;
 
-    const sf_count_t position = sf_seek(d.file, 0, SEEK_CUR);
+    const sf_count_t position = sound().sf_seek(d.file, 0, SEEK_CUR);
     if (m_autoRewind && position >= d.info.frames)
-        sf_seek(d.file, 0, SEEK_SET);
+        sound().sf_seek(d.file, 0, SEEK_SET);
     // A device that has played to its end stands drained; make it ready again.
-    if (snd_pcm_state(d.pcm) == SND_PCM_STATE_SETUP)
-        snd_pcm_prepare(d.pcm);
+    if (sound().snd_pcm_state(d.pcm) == SND_PCM_STATE_SETUP)
+        sound().snd_pcm_prepare(d.pcm);
 
     if (!wait)
-        snd_pcm_nonblock(d.pcm, 1);
+        sound().snd_pcm_nonblock(d.pcm, 1);
     std::vector<std::int32_t> buffer(static_cast<size_t>(kChunkFrames * d.info.channels));
     for (;;) {
         const sf_count_t frames = d.read(buffer);
         if (frames <= 0) {
-            if (sf_error(d.file) != SF_ERR_NO_ERROR)
-                m_error = sf_error(d.file);
+            if (sound().sf_error(d.file) != SF_ERR_NO_ERROR)
+                m_error = sound().sf_error(d.file);
             break;
         }
         const int err = d.write(buffer, frames, wait);
@@ -229,12 +242,12 @@ void TMediaPlayer::play()
         }
     }
     if (!wait) {
-        if (snd_pcm_state(d.pcm) == SND_PCM_STATE_PREPARED)
-            snd_pcm_start(d.pcm);
-        snd_pcm_nonblock(d.pcm, 0);
+        if (sound().snd_pcm_state(d.pcm) == SND_PCM_STATE_PREPARED)
+            sound().snd_pcm_start(d.pcm);
+        sound().snd_pcm_nonblock(d.pcm, 0);
         return;
     }
-    const int err = snd_pcm_drain(d.pcm);
+    const int err = sound().snd_pcm_drain(d.pcm);
     if (err < 0 && m_error == 0)
         m_error = err;
 }
