@@ -28,7 +28,9 @@ using WriteFn = snd_pcm_sframes_t (*)(snd_pcm_t *, const void *, snd_pcm_uframes
 extern "C" snd_pcm_sframes_t snd_pcm_writei(
     snd_pcm_t *pcm, const void *buffer, snd_pcm_uframes_t frames)
 {
-    static const auto real = reinterpret_cast<WriteFn>(dlsym(RTLD_NEXT, "snd_pcm_writei"));
+    // The player loads ALSA itself, so it may be in no scope the wrapper can look through.
+    static const auto real = reinterpret_cast<WriteFn>(
+        dlsym(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL), "snd_pcm_writei"));
     const snd_pcm_sframes_t written = real(pcm, buffer, frames);
     if (g_waitingForFirstWrite && written > 0) {
         g_firstWrite = Clock::now();
