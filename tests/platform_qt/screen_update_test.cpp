@@ -188,11 +188,10 @@ TEST(ScreenUpdateTest, AControlBehindAHiddenOneStillTakesTheCopy)
 }
 
 // On X11 the face goes to the window, not to the backing store's copy on the server; what is
-// lost under another window must come back from the store once uncovered.
+// lost under another window must come back from the store once uncovered. Offscreen, where
+// nothing is lost, the same holds trivially.
 TEST(ScreenUpdateTest, AFaceSentWhileCoveredShowsOnceUncovered)
 {
-    if (!onX11())
-        GTEST_SKIP() << "only X11 loses what is drawn under another window";
     Scene scene;
     ASSERT_TRUE(scene.open());
     ASSERT_TRUE(showFaceNow(*scene.control, scene.faceFor(*scene.control, 1)));
@@ -205,8 +204,10 @@ TEST(ScreenUpdateTest, AFaceSentWhileCoveredShowsOnceUncovered)
     cover.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     const QRgb green = QColor(Qt::darkGreen).rgb();
-    ASSERT_TRUE(waitFor([&] { return scene.shown(*scene.control).pixel(5, 5) == green; }))
-        << "the cover never showed over the control";
+    if (onX11()) {
+        ASSERT_TRUE(waitFor([&] { return scene.shown(*scene.control).pixel(5, 5) == green; }))
+            << "the cover never showed over the control";
+    }
 
     const QImage face = scene.faceFor(*scene.control, 2);
     ASSERT_TRUE(showFaceNow(*scene.control, face));
