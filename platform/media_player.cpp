@@ -15,11 +15,7 @@
 namespace {
 
 // Every call after the libraries loaded in TMediaPlayer::open, which fails where they cannot.
-const SoundLibraries &sound()
-{
-    std::string unused;
-    return *soundLibraries(unused);
-}
+const SoundLibraries &sound() { return *soundLibraries(); }
 
 void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
@@ -160,10 +156,10 @@ void TMediaPlayer::open()
 {
     close();
     m_error = 0;
-    std::string missing;
-    if (!soundLibraries(missing)) {
+    if (!soundLibraries()) {
         m_error = SF_ERR_SYSTEM;
-        throw EMCIDeviceError("Cannot open the sound device for " + m_fileName + ": " + missing);
+        throw EMCIDeviceError(
+            "Cannot open the sound device for " + m_fileName + ": " + soundLibrariesFailure());
     }
     silenceAlsa();
 

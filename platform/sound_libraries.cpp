@@ -58,11 +58,14 @@ Loaded load()
     return l;
 }
 
+const Loaded &loaded()
+{
+    static const Loaded once = load();
+    return once;
+}
+
 } // namespace
 
-const SoundLibraries *soundLibraries(std::string &why)
-{
-    static const Loaded loaded = load();
-    why = loaded.failure;
-    return loaded.ok ? &loaded.functions : nullptr;
-}
+const SoundLibraries *soundLibraries() { return loaded().ok ? &loaded().functions : nullptr; }
+
+const std::string &soundLibrariesFailure() { return loaded().failure; }

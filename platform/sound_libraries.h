@@ -31,6 +31,7 @@ struct SoundLibraries
     decltype(&::sf_readf_float) sf_readf_float;
 };
 
-// Loads both libraries the first time; null, with `why` saying what is missing, where they
-// cannot be loaded.
-const SoundLibraries *soundLibraries(std::string &why);
+// Loads both libraries the first time; null where they cannot be loaded.
+const SoundLibraries *soundLibraries();
+// What is missing when soundLibraries() is null.
+const std::string &soundLibrariesFailure();
