@@ -2,8 +2,8 @@
 // bytes, and a hole of a sparse file nothing at all.
 
 #include "bench/bench_support.h"
-#include "platform/sysutils.h"
-#include "platform/text_file.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/text_file.h"
 #include "tests/support/special_files.h"
 #include "ui/form1.h"
 

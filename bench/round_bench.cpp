@@ -2,7 +2,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_support.h"
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
 #include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 

@@ -2,8 +2,8 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_support.h"
-#include "platform/sysutils.h"
-#include "platform/text_file.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/text_file.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

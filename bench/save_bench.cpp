@@ -2,7 +2,7 @@
 // place where the file has a second name. Both sync the table to disk, which dominates.
 
 #include "bench/bench_support.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -4,10 +4,10 @@
 // stopped and every box answered the moment it opens.
 
 #include "fuzz/fuzz_support.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
+#include "platform/desktop/application.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs.h"
 #include "tests/support/records.h"
 #include "tests/support/stand_ins.h"
 #include "ui/form1.h"

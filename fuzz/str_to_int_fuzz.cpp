@@ -2,7 +2,7 @@
 // message as the model.
 
 #include "fuzz/fuzz_support.h"
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the lines written back, through a temporary or in place, read back the same.
 
 #include "fuzz/fuzz_support.h"
-#include "platform/sysutils.h"
-#include "platform/text_file.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/text_file.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "platform/accessibility.h"
-#include "platform/dialogs.h"
-#include "platform/sysutils.h"
+#include "platform/a11y/accessibility.h"
+#include "platform/base/sysutils.h"
+#include "platform/widgets/dialogs.h"
 #include "sound/cues.h"
 #include "ui/form1.h"
 

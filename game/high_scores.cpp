@@ -1,5 +1,5 @@
-#include "platform/dialogs.h"
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
+#include "platform/widgets/dialogs.h"
 #include "sound/cues.h"
 #include "ui/form1.h"
 

@@ -1,5 +1,5 @@
-#include "platform/charset.h"
-#include "platform/sysutils.h"
+#include "platform/base/charset.h"
+#include "platform/base/sysutils.h"
 #include "sound/cues.h"
 #include "ui/form1.h"
 

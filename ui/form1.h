@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/game_state.h"
-#include "platform/controls.h"
-#include "platform/media_player.h"
+#include "platform/audio/media_player.h"
+#include "platform/widgets/controls.h"
 #include "ui/gauge.h"
 
 #include <array>

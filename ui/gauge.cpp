@@ -1,6 +1,6 @@
 #include "ui/gauge.h"
 
-#include "platform/screen_update.h"
+#include "platform/desktop/screen_update.h"
 #include "ui/gauge_render.h"
 
 #include <QEvent>

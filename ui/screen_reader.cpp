@@ -1,4 +1,4 @@
-#include "platform/accessibility.h"
+#include "platform/a11y/accessibility.h"
 #include "ui/form1.h"
 
 #include <array>

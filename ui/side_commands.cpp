@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "ui/form1.h"
 
 void TForm1::BHelpClick(TObject *)

@@ -1,5 +1,5 @@
-#include "platform/sysutils.h"
-#include "platform/text_file.h"
+#include "platform/base/sysutils.h"
+#include "platform/files/text_file.h"
 #include "tests/support/records.h"
 #include "tests/support/test_support.h"
 

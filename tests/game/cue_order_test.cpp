@@ -1,4 +1,4 @@
-#include "platform/media_player.h"
+#include "platform/audio/media_player.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs.h"
 #include "tests/support/records.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,4 @@
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
 #include "tests/game/game_fixture.h"
 
 #include <map>

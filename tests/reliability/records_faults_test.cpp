@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "tests/reliability/reliability_fixture.h"
 #include "tests/support/faulty_disk.h"
 

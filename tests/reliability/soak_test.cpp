@@ -1,4 +1,4 @@
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
 #include "tests/reliability/reliability_fixture.h"
 
 #include <malloc.h>

@@ -1,7 +1,7 @@
-#include "platform/dialogs.h"
-#include "platform/sysutils.h"
+#include "platform/base/sysutils.h"
+#include "platform/widgets/dialogs.h"
 #include "sound/cues.h"
-#include "tests/sound/sound_support.h"
+#include "tests/support/sound_support.h"
 #include "tests/support/stand_ins.h"
 #include "ui/form1.h"
 

@@ -1,6 +1,6 @@
-#include "platform/controls.h"
-#include "platform/media_player.h"
-#include "tests/sound/sound_support.h"
+#include "platform/audio/media_player.h"
+#include "platform/widgets/controls.h"
+#include "tests/support/sound_support.h"
 #include "ui/form1.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/disk_io.h"
-#include "platform/seams.h"
+#include "platform/base/seams.h"
+#include "platform/files/disk_io.h"
 
 #include <cerrno>
 #include <functional>

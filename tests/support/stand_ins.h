@@ -4,7 +4,7 @@
 // own lifetime. Header only, with no test framework, so that the fuzz targets and the
 // benchmarks use the same ones.
 
-#include "platform/seams.h"
+#include "platform/base/seams.h"
 
 #include <cstdint>
 #include <functional>

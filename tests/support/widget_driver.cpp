@@ -1,6 +1,6 @@
 #include "tests/support/widget_driver.h"
 
-#include "platform/charset.h"
+#include "platform/base/charset.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,7 +7,7 @@
 // event whose handler opens a modal box returns only once that box is closed (by the stand-in
 // for the person, tests/support/stand_ins.h).
 
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QImage>
 #include <QString>

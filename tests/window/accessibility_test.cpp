@@ -1,4 +1,4 @@
-#include "platform/accessibility.h"
+#include "platform/a11y/accessibility.h"
 #include "tests/support/records.h"
 #include "tests/window/window_fixture.h"
 

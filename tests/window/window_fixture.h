@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "tests/support/stand_ins.h"
 #include "tests/support/test_support.h"
 #include "ui/form1.h"
