@@ -1,6 +1,8 @@
 #include "platform/a11y/accessibility.h"
 
+#include "platform/desktop/main_window.h"
 #include "platform/desktop/qt_bridge.h"
+#include "platform/widgets/controls.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

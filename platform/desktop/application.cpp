@@ -1,7 +1,7 @@
 #include "platform/desktop/application.h"
 
 #include "platform/base/charset.h"
-#include "platform/desktop/qt_bridge.h"
+#include "platform/desktop/palette.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -2,6 +2,9 @@
 
 #include "platform/a11y/accessibility.h"
 #include "platform/base/sysutils.h"
+#include "platform/desktop/main_window.h"
+#include "platform/desktop/monitors.h"
+#include "platform/desktop/palette.h"
 #include "platform/desktop/qt_bridge.h"
 #include "platform/widgets/dialogs.h"
 
@@ -10,7 +13,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-QPointer<QWidget> firstWindow;
 
 constexpr std::size_t kMaxTextBytes = 255;
 
@@ -266,18 +265,6 @@ private:
 
 namespace {
 
-QList<QRect> monitorAreas()
-{
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    QList<QRect> areas;
-    if (primary)
-        areas.push_back(primary->availableGeometry());
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas.push_back(screen->availableGeometry());
-    return areas;
-}
-
 // The window's place is taken from the primary monitor's free area, and the window is kept
 // whole on a monitor. Its frame is known only once the window manager has framed it: then the
 // client area becomes the outer bounds less the frame, but never smaller than the layout.
@@ -435,93 +422,6 @@ ErrorReports errorReports;
 constexpr std::size_t kMaxRemembered = 16;
 
 } // namespace
-
-QWidget *mainWindowWidget() { return firstWindow; }
-
-QSize clientSizeFor(QSize outer, QSize frame, QSize floor)
-{
-    return (outer - frame).expandedTo(floor);
-}
-
-QRect keptOnMonitor(const QRect &frame, const QList<QRect> &monitors)
-{
-    if (monitors.isEmpty())
-        return frame;
-    QRect monitor = monitors.front();
-    qint64 most = 0;
-    for (const QRect &m : monitors) {
-        const QRect shared = m & frame;
-        const qint64 area = qint64(shared.width()) * shared.height();
-        if (area > most) {
-            most = area;
-            monitor = m;
-        }
-    }
-    QRect kept = frame;
-    // Where the window is larger than the monitor, its top-left corner stays on it.
-    kept.moveRight(std::min(kept.right(), monitor.right()));
-    kept.moveBottom(std::min(kept.bottom(), monitor.bottom()));
-    kept.moveLeft(std::max(kept.left(), monitor.left()));
-    kept.moveTop(std::max(kept.top(), monitor.top()));
-    return kept;
-}
-
-const QPalette &windowPalette()
-{
-    // The toolkit's light scheme, built here: its own standard palette follows a dark theme.
-    static const QPalette palette = [] {
-        const QColor face(239, 239, 239);
-        const QColor dark = face.darker(150);
-        const QColor mid = face.darker(130);
-        const QColor shadow = dark.darker(135);
-        const QColor highlight(48, 140, 198);
-        const QColor disabledText(190, 190, 190);
-        QPalette p(Qt::black, face, face.lighter(150), dark, mid, Qt::black, Qt::white);
-        p.setColor(QPalette::Midlight, mid.lighter(110));
-        p.setColor(QPalette::Button, face);
-        p.setColor(QPalette::Shadow, shadow);
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-        p.setColor(QPalette::Disabled, QPalette::Base, face);
-        p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
-        p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
-        p.setColor(QPalette::Active, QPalette::Highlight, highlight);
-        p.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
-        p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
-        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
-        return p;
-    }();
-    return palette;
-}
-
-std::uint32_t colorToRgb(TColor color)
-{
-    if (!(color & clSystemColor)) {
-        const auto bgr = static_cast<std::uint32_t>(color);
-        return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-    }
-    const QPalette &palette = windowPalette();
-    QPalette::ColorRole role = QPalette::Window;
-    switch (color) {
-    case clScrollBar:
-        role = QPalette::Midlight;
-        break;
-    case clWindow:
-        role = QPalette::Base;
-        break;
-    case clWindowText:
-        role = QPalette::Text;
-        break;
-    case clBtnFace:
-        role = QPalette::Button;
-        break;
-    default:
-        break;
-    }
-    return palette.color(QPalette::Active, role).rgb() & 0xFFFFFF;
-}
 
 void dispatch(const std::function<void()> &handler)
 {
@@ -788,8 +688,7 @@ void TForm::createWindow(const std::string &caption, int left, int top, int widt
     form->setAutoFillBackground(true);
     m_widget = form;
     exposeForm(form);
-    if (!firstWindow)
-        firstWindow = form;
+    noteWindowMade(form);
 }
 
 std::string TForm::caption() const { return fromQString(m_widget->windowTitle()); }

@@ -1,4 +1,6 @@
-#include "platform/desktop/qt_bridge.h"
+#include "platform/desktop/colors.h"
+#include "platform/desktop/monitors.h"
+#include "platform/desktop/palette.h"
 #include "tests/platform/platform_fixture.h"
 
 #include <QApplication>
