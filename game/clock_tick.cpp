@@ -155,8 +155,9 @@ void TForm1::winRound()
 {
     state.playing = false;
     writeCounter(Winrow, plus(readCounter(Winrow), 1));
+    // Reported without ending the win, whose records would otherwise go unchecked.
     if (Csound.isChecked())
-        dplayer(kCueWin);
+        dispatch([&] { dplayer(kCueWin); });
     MessageDlg("You won!", mtInformation);
     writeCounter(score, plus(readCounter(score), 1));
     writeCounter(outof, plus(readCounter(outof), 1));

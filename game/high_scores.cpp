@@ -33,8 +33,13 @@ void TForm1::reloadHighScores()
         state.scoreFile.readLine(line);
     state.scoreFile.close();
     auto boxes = recordBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // A beaten record waits in its red box, value and typed name, until a save has
+        // written it: a Begin that failed before the save leaves a round in which ticks reload.
+        if (boxes[i | 1]->color() == clRed)
+            continue;
         boxes[i]->setText(state.highScores[i]);
+    }
 }
 
 void TForm1::announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox,
@@ -43,8 +48,10 @@ void TForm1::announceRecord(TEdit &valueBox, const std::string &value, TEdit &na
     valueBox.setText(value);
     nameBox.setColor(clRed);
     nameBox.setReadOnly(false);
+    // A cue that cannot play is reported, and the record still gets its message and the later
+    // records their check.
     if (Csound.isChecked())
-        dplayer(cue);
+        dispatch([&] { dplayer(cue); });
     MessageDlg("You have got a new high score! The new " + record + " is " + shownValue
             + ". You can now enter your name in the now red box.",
         mtInformation);
@@ -76,14 +83,15 @@ void TForm1::savePendingNames()
     if (std::none_of(
             std::begin(names), std::end(names), [](TEdit *name) { return name->color() == clRed; }))
         return;
+    auto boxes = recordBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        state.highScores[i] = boxes[i]->text();
+    // Settled only once written: a save that fails leaves the records waiting for the next.
+    writeTable(state.scoreFile, state.highScores);
     for (TEdit *name : names) {
         name->setColor(clWindow);
         name->setReadOnly(true);
     }
-    auto boxes = recordBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        state.highScores[i] = boxes[i]->text();
-    writeTable(state.scoreFile, state.highScores);
 }
 
 void TForm1::topGleftDblClick(TObject *)

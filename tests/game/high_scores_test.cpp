@@ -103,22 +103,92 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordCheckTest,
             ""}),
     [](const testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
 
-TEST_F(HighScoreTest, RecordCueThatCannotPlayEndsTheCheck)
+// A cue that cannot play is reported where it would have played; the win and every record go on.
+TEST_F(HighScoreTest, CueThatCannotPlayKeepsNoRecordFromItsCheck)
 {
-    for (const auto &cue : std::filesystem::directory_iterator(sourcePath("data"))) {
-        if (cue.path().extension() == ".wav" && cue.path().filename() != "yeeha.wav")
-            std::filesystem::copy_file(cue.path(), cue.path().filename());
+    const std::string cannot = "Cannot open the sound file ";
+    struct Case
+    {
+        const char *missing;
+        std::vector<std::string> boxes; // the boxes of the win, an error shown by its start
+    };
+    for (const Case &c : {Case{"yeeha.wav",
+                              {"You won!", cannot, announce("fastest time", "3"),
+                                  announce("highest guesses left", "10"), cannot,
+                                  announce("most wins in a row", "2")}},
+             Case{"woohoo.wav",
+                 {"You won!", announce("fastest time", "3"), cannot,
+                     announce("highest guesses left", "10"), announce("most wins in a row", "2")}},
+             Case{"rescue.wav",
+                 {cannot, "You won!", announce("fastest time", "3"),
+                     announce("highest guesses left", "10"),
+                     announce("most wins in a row", "2")}}}) {
+        SCOPED_TRACE(c.missing);
+        for (const auto &cue : std::filesystem::directory_iterator(sourcePath("data"))) {
+            if (cue.path().extension() == ".wav" && cue.path().filename() != c.missing)
+                std::filesystem::copy_file(cue.path(), cue.path().filename(),
+                    std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(c.missing);
+        writeFile("dontopen.txt", recordsTable("500", "2", "1"));
+        for (TEdit *name : {&form->toptimename, &form->topGleftName, &form->topWinrowName})
+            name->setColor(clWindow);
+        form->Winrow.setText("1");
+        form->score.setText("0");
+        form->Csound.setChecked(true);
+        boxes.clear();
+        winOnTick(30);
+        std::vector<std::string> seen;
+        for (const SeenBox &box : boxes)
+            seen.push_back(box.type == mtError ? box.text.substr(0, cannot.size()) : box.text);
+        EXPECT_EQ(seen, c.boxes);
+        for (const SeenBox &box : boxes) {
+            if (box.type == mtError) {
+                EXPECT_NE(box.text.find(c.missing), std::string::npos) << box.text;
+            }
+        }
+        EXPECT_EQ(redNames(), (std::vector<std::string>{"time", "guesses", "run"}));
+        EXPECT_EQ(form->toptime.text(), "30");
+        EXPECT_EQ(form->topGleft.text(), "10");
+        EXPECT_EQ(form->topWinrow.text(), "2");
+        EXPECT_EQ(form->score.text(), "1");
     }
-    writeFile("dontopen.txt", recordsTable("500", "2", "1"));
-    form->Csound.setChecked(true);
+}
+
+// Begin stops at its start cue, before the save; the round it leaves reloads on every tick.
+TEST_F(HighScoreTest, BeginThatFailsBeforeTheSaveKeepsTheWaitingRecord)
+{
+    writeFile("dontopen.txt", recordsTable("500", "10", "9", "Old"));
     winOnTick(30);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "You won!");
-    EXPECT_EQ(boxes[1].type, mtError);
-    // The record was marked before its cue; the later records were never checked.
-    EXPECT_EQ(redNames(), std::vector<std::string>{"time"});
+    ASSERT_EQ(redNames(), std::vector<std::string>{"time"});
+    form->toptimename.setText("Ada");
+    form->Csound.setChecked(true);
+    boxes.clear();
+    begin();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, mtError);
+    EXPECT_TRUE(form->state.playing);
+
+    // Another run of the game rewrites the table meanwhile; the waiting record stays.
+    writeFile("dontopen.txt", recordsTable("400", "3", "4", "Bo"));
+    tick(3);
     EXPECT_EQ(form->toptime.text(), "30");
-    EXPECT_EQ(form->topGleft.text(), "2");
+    EXPECT_EQ(form->toptimename.text(), "Ada");
+    EXPECT_EQ(form->topGleft.text(), "3");
+    EXPECT_EQ(form->topWinrowName.text(), "Bo");
+    form->toptimename.setText("Ada Lovelace"); // still the player's to type
+    tick();
+    EXPECT_EQ(redNames(), std::vector<std::string>{"time"});
+
+    // The round the failed Begin left is given up; the next Begin saves.
+    form->Csound.setChecked(false);
+    answers = {mrYes};
+    press(form->Button1);
+    tick();
+    begin();
+    EXPECT_EQ(
+        readFile("dontopen.txt"), "30\r\nAda Lovelace\r\n3\r\nBo\r\n4\r\nBo\r\n" + kWarningLine);
+    EXPECT_TRUE(redNames().empty());
 }
 
 TEST_F(HighScoreTest, ReloadShowsTheFileOnEveryTickOfARound)
@@ -244,7 +314,7 @@ TEST_F(HighScoreTest, MissingFileIsReportedAndNeverCreated)
     boxes.clear();
     begin();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"File not found."});
-    EXPECT_TRUE(redNames().empty());
+    EXPECT_EQ(redNames(), std::vector<std::string>{"time"}) << "the record waits for a save";
     EXPECT_FALSE(std::filesystem::exists("dontopen.txt"));
     // The rest of Begin did not run.
     EXPECT_EQ(form->answer.text(), "a");
@@ -266,7 +336,7 @@ TEST_F(HighScoreTest, ReadOnlyFileIsRefusedAndKept)
     begin();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"File access denied."});
     EXPECT_EQ(readFile("dontopen.txt"), before);
-    EXPECT_TRUE(redNames().empty());
+    EXPECT_EQ(redNames(), std::vector<std::string>{"time"}) << "the record waits for a save";
 
     answers = {mrYes};
     dispatch([&] { form->topGleftDblClick(&form->topGleft); });

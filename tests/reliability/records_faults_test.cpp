@@ -109,16 +109,25 @@ void PrintTo(Writer writer, std::ostream *out)
     *out << (writer == Writer::SaveAtBegin ? "save at Begin" : "reset");
 }
 
+// The six lines of a table text, as a reload reads them.
+std::vector<std::string> tableLines(const std::string &tableText)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (int line = 0; line < 6; ++line) {
+        const std::size_t end = std::min(tableText.find("\r\n", start), tableText.size());
+        lines.push_back(tableText.substr(start, end - start));
+        start = std::min(end + 2, tableText.size());
+    }
+    return lines;
+}
+
 // The six boxes as a reload shows the table text.
 std::string shownAs(const std::string &tableText)
 {
     std::string shown;
-    std::size_t start = 0;
-    for (int line = 0; line < 6; ++line) {
-        const std::size_t end = std::min(tableText.find("\r\n", start), tableText.size());
-        shown += tableText.substr(start, end - start) + "|";
-        start = std::min(end + 2, tableText.size());
-    }
+    for (const std::string &line : tableLines(tableText))
+        shown += line + "|";
     return shown;
 }
 
@@ -177,15 +186,32 @@ TEST_P(RecordsWriteFaultTest, EndsInTheNewTableOrInOneReportAndTheOldTable)
         EXPECT_EQ(readFile("dontopen.txt"), written);
     }
     EXPECT_EQ(folderEntries(), folder) << "a stray file is left";
+    // The two records beaten, over the third as the file holds it.
+    const std::vector<std::string> held = tableLines(before);
+    const std::string waitingOverFile =
+        "30\r\nAda\r\n10\r\nOld\r\n" + held[4] + "\r\n" + held[5] + "\r\n" + kWarningLine;
     if (writer == Writer::SaveAtBegin) {
-        EXPECT_TRUE(redNames().empty()) << "the pending mark is gone, saved or not";
+        // A save that failed leaves both records waiting, value and name, whatever the ticks
+        // reload; the record nobody beat shows the file.
+        const std::vector<std::string> waiting{"time", "guesses"};
+        EXPECT_EQ(redNames(), fault.report ? waiting : std::vector<std::string>());
         EXPECT_TRUE(form->state.playing);
         tick();
-        EXPECT_EQ(recordBoxes(), shownAs(fault.report ? before : written));
+        EXPECT_EQ(recordBoxes(), shownAs(fault.report ? waitingOverFile : written));
     }
 
     fault.mend(disk);
     boxes.clear();
+    if (writer == Writer::SaveAtBegin && fault.report) {
+        answers = {mrYes};
+        dispatch([&] { form->Button1Click(&form->Button1); });
+        tick();
+        begin();
+        EXPECT_TRUE(errorReports().empty());
+        EXPECT_EQ(readFile("dontopen.txt"), waitingOverFile) << "the waiting records are saved";
+        EXPECT_TRUE(redNames().empty());
+        boxes.clear();
+    }
     resetTable();
     EXPECT_TRUE(errorReports().empty());
     EXPECT_EQ(readFile("dontopen.txt"), kDefaultTable);
