@@ -1,5 +1,7 @@
 #include "ui/form1.h"
 
+#include "platform/a11y/accessibility.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -106,6 +108,7 @@ TForm1::TForm1()
 {
     const EmbeddedFonts &fonts = embeddedFonts();
     createWindow("Lettergrim", 262, 186, 552, 380);
+    exposeForm(*this);
     // The desktop entry's icon, for the title bar, the task bar and the boxes.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.example.Lettergrim.png")));
     widget()->setFont(boldFont(fonts.system, 13));

@@ -27,6 +27,7 @@ struct Traits
     QList<QPointer<QWidget>> labelFor;
     std::function<AccessibleValue()> value;
     bool conceal = false;
+    bool followsColour = false;
 };
 
 QHash<const QObject *, Traits> &traitsTable()
@@ -609,10 +610,38 @@ private:
     }
 };
 
+void refreshDescription(QWidget *widget)
+{
+    const Traits *traits = findTraits(widget);
+    if (!traits || !traits->description || !QAccessible::isActive())
+        return;
+    const QString now = toQString(traits->description());
+    if (now == widget->accessibleDescription())
+        return;
+    // Kept on the widget as well, so that a change is told only once.
+    widget->setAccessibleDescription(now);
+}
+
+// A box's colour can carry meaning, which screen readers learn from its description.
+class ColourWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            refreshDescription(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
 } // namespace
 
-void exposeForm(QWidget *form)
+void exposeForm(TForm &control)
 {
+    QWidget *form = control.widget();
     static const bool installed = [] {
         QAccessible::installFactory(wrapControl);
         QAccessible::installUpdateHandler(filterUpdate);
@@ -660,21 +689,16 @@ void setAccessibleDescription(TControl &control, const std::string &description)
 
 void setAccessibleDescription(TControl &control, std::function<std::string()> description)
 {
-    traitsOf(control.widget()).description = std::move(description);
+    QWidget *widget = control.widget();
+    Traits &traits = traitsOf(widget);
+    traits.description = std::move(description);
+    if (!traits.followsColour) {
+        traits.followsColour = true;
+        widget->installEventFilter(new ColourWatcher(widget));
+    }
 }
 
-void refreshAccessibleDescription(TControl &control)
-{
-    QWidget *widget = control.widget();
-    const Traits *traits = findTraits(widget);
-    if (!traits || !traits->description || !QAccessible::isActive())
-        return;
-    const QString now = toQString(traits->description());
-    if (now == widget->accessibleDescription())
-        return;
-    // Kept on the widget as well, so that a change is told only once.
-    widget->setAccessibleDescription(now);
-}
+void refreshAccessibleDescription(TControl &control) { refreshDescription(control.widget()); }
 
 void setAccessibleRole(TControl &control, AccessibleRole role)
 {

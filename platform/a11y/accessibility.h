@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-class QWidget;
 class TControl;
+class TForm;
 
 // Says the Windows-1252 text to screen readers at once, wherever the focus is.
 void announce(const std::string &text);
@@ -25,7 +25,8 @@ struct AccessibleValue
 
 void setAccessibleName(TControl &control, const std::string &name);
 void setAccessibleDescription(TControl &control, const std::string &description);
-// A description worked out afresh whenever refreshAccessibleDescription is called.
+// A description worked out afresh whenever refreshAccessibleDescription is called, and whenever
+// the control's colours change.
 void setAccessibleDescription(TControl &control, std::function<std::string()> description);
 void refreshAccessibleDescription(TControl &control);
 void setAccessibleRole(TControl &control, AccessibleRole role);
@@ -37,5 +38,5 @@ void setAccessibleValue(TControl &control, std::function<AccessibleValue()> valu
 // While the control is hidden, its text cannot be read and no change of it is reported.
 void concealWhileHidden(TControl &control);
 
-// Called once for each top-level window of controls, before any of them is shown.
-void exposeForm(QWidget *form);
+// Called once for each form, once its window is made and before any control is put on it.
+void exposeForm(TForm &form);

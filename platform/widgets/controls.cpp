@@ -1,6 +1,5 @@
 #include "platform/widgets/controls.h"
 
-#include "platform/a11y/accessibility.h"
 #include "platform/base/sysutils.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/monitors.h"
@@ -499,8 +498,6 @@ void TEdit::setColor(TColor color)
     QPalette palette = m_widget->palette();
     palette.setColor(QPalette::Base, toQColor(color));
     m_widget->setPalette(palette);
-    // A box's colour can carry meaning, which screen readers learn from its description.
-    refreshAccessibleDescription(*this);
 }
 
 bool TEdit::isReadOnly() const { return edit()->isReadOnly(); }
@@ -687,7 +684,6 @@ void TForm::createWindow(const std::string &caption, int left, int top, int widt
     form->setPalette(palette);
     form->setAutoFillBackground(true);
     m_widget = form;
-    exposeForm(form);
     noteWindowMade(form);
 }
 
