@@ -1,7 +1,7 @@
 #include "platform/audio/media_player.h"
 
 #include "platform/audio/sound_libraries.h"
-#include "platform/base/seams.h"
+#include "platform/audio/sound_system.h"
 #include "platform/base/sysutils.h"
 #include "platform/files/file_system.h"
 

@@ -1,6 +1,6 @@
 #include "platform/base/sysutils.h"
 
-#include "platform/base/seams.h"
+#include "platform/base/clock.h"
 
 #include <charconv>
 #include <ctime>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-// The calls through which a rewrite changes a file on disk, a seam (platform/seams.h): the
+// The calls through which a rewrite changes a file on disk, a seam (platform/base/seam.h): the
 // rewrite makes them on current<DiskIo>(), which is this class, the system's own, unless a test
 // has put a stand-in in force to fail a call as a full disk would or to end the process at one
 // as a kill would. Each returns what the system call returns and sets errno alike.

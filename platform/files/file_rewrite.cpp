@@ -1,6 +1,6 @@
 #include "platform/files/file_rewrite.h"
 
-#include "platform/base/seams.h"
+#include "platform/base/seam.h"
 #include "platform/files/disk_io.h"
 #include "platform/files/file_system.h"
 

@@ -1,12 +1,12 @@
 #include "platform/widgets/dialogs.h"
 
-#include "platform/base/seams.h"
 #include "platform/base/sysutils.h"
 #include "platform/desktop/application.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/monitors.h"
 #include "platform/desktop/palette.h"
 #include "platform/desktop/qt_bridge.h"
+#include "platform/widgets/person.h"
 
 #include <QApplication>
 #include <QFontMetrics>

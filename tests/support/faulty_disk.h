@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/seams.h"
+#include "platform/base/seam.h"
 #include "platform/files/disk_io.h"
 
 #include <cerrno>

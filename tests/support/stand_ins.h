@@ -4,7 +4,9 @@
 // own lifetime. Header only, with no test framework, so that the fuzz targets and the
 // benchmarks use the same ones.
 
-#include "platform/base/seams.h"
+#include "platform/audio/sound_system.h"
+#include "platform/base/clock.h"
+#include "platform/widgets/person.h"
 
 #include <cstdint>
 #include <functional>
