@@ -137,9 +137,7 @@ TEST_F(PacedDeviceTest, DplayerWaitsForTheCueToEnd)
 
 TEST_F(PacedDeviceTest, ATimerDoesNotMakeUpTheTicksThatACueHeldBack)
 {
-    const std::string command =
-        "sox -D '" + sourcePath("data/ustart.wav").string() + "' long.wav pad 0 1.5";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    makeCue(sourcePath("data/ustart.wav"), {.padSeconds = 1.5}, "long.wav");
     ASSERT_GE(lengthOf("long.wav"), 2.0);
 
     TForm form;

@@ -2,6 +2,7 @@
 
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -49,12 +50,54 @@ inline std::string decodedSamples(const std::string &name, Samples kind)
     return bytes;
 }
 
-// Converts a sound file with SoX into the current directory.
-inline void soxConvert(
-    const std::filesystem::path &from, const std::string &soxOptions, const std::string &to)
+// How a test cue differs from the shipped one it is made from; zero keeps the source's.
+struct CueFormat
 {
-    const std::string command = "sox -D '" + from.string() + "' " + soxOptions + " '" + to + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int encoding = 0; // an SF_FORMAT_ subtype, in a WAV file
+    int channels = 0;
+    int rate = 0; // a whole fraction of the source's
+    double padSeconds = 0; // of silence at the end
+};
+
+// Writes a shipped cue into the current directory in another format, through libsndfile. Whole
+// samples pass unchanged where the encoding holds them; a lower rate averages neighbours.
+inline void makeCue(
+    const std::filesystem::path &from, const CueFormat &format, const std::string &to)
+{
+    SF_INFO in{};
+    SNDFILE *source = sf_open(from.c_str(), SFM_READ, &in);
+    ASSERT_NE(source, nullptr) << from << ": " << sf_strerror(nullptr);
+    std::vector<int> samples(static_cast<size_t>(in.frames * in.channels));
+    const sf_count_t read = sf_readf_int(source, samples.data(), in.frames);
+    sf_close(source);
+    ASSERT_EQ(read, in.frames) << from;
+
+    SF_INFO out{};
+    out.channels = format.channels ? format.channels : in.channels;
+    out.samplerate = format.rate ? format.rate : in.samplerate;
+    out.format =
+        SF_FORMAT_WAV | (format.encoding ? format.encoding : in.format & SF_FORMAT_SUBMASK);
+    ASSERT_EQ(in.samplerate % out.samplerate, 0) << "rate " << out.samplerate;
+    const int step = in.samplerate / out.samplerate;
+    std::vector<int> converted;
+    for (sf_count_t frame = 0; frame + step <= in.frames; frame += step) {
+        for (int channel = 0; channel < out.channels; ++channel) {
+            const int inChannel = std::min(channel, in.channels - 1);
+            long long sum = 0;
+            for (int i = 0; i < step; ++i)
+                sum += samples[static_cast<size_t>((frame + i) * in.channels + inChannel)];
+            converted.push_back(static_cast<int>(sum / step));
+        }
+    }
+    converted.resize(
+        converted.size() + static_cast<size_t>(format.padSeconds * out.samplerate) * out.channels);
+
+    SNDFILE *target = sf_open(to.c_str(), SFM_WRITE, &out);
+    ASSERT_NE(target, nullptr) << to << ": " << sf_strerror(nullptr);
+    const sf_count_t frames = static_cast<sf_count_t>(converted.size()) / out.channels;
+    const sf_count_t written = sf_writef_int(target, converted.data(), frames);
+    sf_close(target);
+    ASSERT_EQ(written, frames) << to;
 }
 
 // What the file device wrote, one file per device opened, in order.

@@ -34,7 +34,7 @@ protected:
 struct Encoding
 {
     const char *label;
-    const char *soxOptions;
+    CueFormat format;
     Samples samples;
 };
 
@@ -47,7 +47,7 @@ class MediaPlayerEncodingTest : public MediaPlayerTest, public testing::WithPara
 TEST_P(MediaPlayerEncodingTest, DeviceReceivesExactlyTheDecodedSamples)
 {
     const Encoding &e = GetParam();
-    soxConvert(sourcePath("data/rescue.wav"), e.soxOptions, "cue.wav");
+    makeCue(sourcePath("data/rescue.wav"), e.format, "cue.wav");
 
     playCue(player, "cue.wav");
 
@@ -60,19 +60,19 @@ TEST_P(MediaPlayerEncodingTest, DeviceReceivesExactlyTheDecodedSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MediaPlayerEncodingTest,
-    testing::Values(Encoding{"pcm16", "-b 16 -e signed-integer", Samples::S16},
-        Encoding{"pcm8", "-b 8 -e unsigned-integer", Samples::S16},
-        Encoding{"ima_adpcm", "-e ima-adpcm", Samples::S16},
-        Encoding{"ms_adpcm", "-e ms-adpcm", Samples::S16},
-        Encoding{"stereo22k", "-b 16 -c 2 -r 22050", Samples::S16},
-        Encoding{"pcm24", "-b 24", Samples::S32},
-        Encoding{"float", "-e floating-point -b 32", Samples::Float}),
+    testing::Values(Encoding{"pcm16", {SF_FORMAT_PCM_16}, Samples::S16},
+        Encoding{"pcm8", {SF_FORMAT_PCM_U8}, Samples::S16},
+        Encoding{"ima_adpcm", {SF_FORMAT_IMA_ADPCM}, Samples::S16},
+        Encoding{"ms_adpcm", {SF_FORMAT_MS_ADPCM}, Samples::S16},
+        Encoding{"stereo22k", {SF_FORMAT_PCM_16, 2, 22050}, Samples::S16},
+        Encoding{"pcm24", {SF_FORMAT_PCM_24}, Samples::S32},
+        Encoding{"float", {SF_FORMAT_FLOAT}, Samples::Float}),
     [](const testing::TestParamInfo<Encoding> &info) { return info.param.label; });
 
 TEST_F(MediaPlayerTest, EachCueOpensItsOwnDeviceAndPlaysOnce)
 {
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "one.wav");
-    soxConvert(sourcePath("data/Uerror.wav"), "", "two.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "one.wav");
+    makeCue(sourcePath("data/Uerror.wav"), {}, "two.wav");
     const int before = sound.devicesOpened();
 
     playCue(player, "one.wav");
@@ -89,7 +89,7 @@ TEST_F(MediaPlayerTest, EachCueOpensItsOwnDeviceAndPlaysOnce)
 
 TEST_F(MediaPlayerTest, PlayingAgainOnTheSameDeviceRewindsFirst)
 {
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav");
     player.setAutoRewind(true);
     player.setFileName("cue.wav");
     player.open();
@@ -107,7 +107,7 @@ TEST_F(MediaPlayerTest, PlayingAgainOnTheSameDeviceRewindsFirst)
 
 TEST_F(MediaPlayerTest, PlayWithoutWaitReturnsAndCloseDropsTheRest)
 {
-    soxConvert(sourcePath("data/exorcism.wav"), "", "cue.wav");
+    makeCue(sourcePath("data/exorcism.wav"), {}, "cue.wav");
     player.setFileName("cue.wav");
     player.open();
     player.setWait(false);
@@ -129,7 +129,7 @@ TEST_F(MediaPlayerTest, CommandsWithoutADeviceRaiseNothing)
 
 TEST_F(MediaPlayerTest, DestroyingAnOpenPlayerReleasesTheFileAndDevice)
 {
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav");
     const int descriptors = openDescriptors();
     {
         TMediaPlayer local;
@@ -185,7 +185,7 @@ TEST_P(MediaPlayerFailureTest, OpenRaisesAReadableErrorAndLeavesNothingOpen)
 
     useAlsaConfig("alsa-file.conf");
     std::filesystem::remove("cue.wav");
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav");
     playCue(player, "cue.wav");
     const std::vector<std::string> outputs = deviceOutputs();
     ASSERT_EQ(outputs.size(), 1u);
@@ -209,23 +209,23 @@ INSTANTIATE_TEST_SUITE_P(Causes, MediaPlayerFailureTest,
             [] { makeSpecial("cue.wav", Special::ZeroDevice); },
             "Cannot open the sound file cue.wav: File access denied"},
         Breakage{"no_sound_card", "alsa-no-card.conf",
-            [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
+            [] { makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav"); },
             "Cannot open the sound device for cue.wav: "},
         Breakage{"no_sound_server", "alsa-pulse.conf",
             [] {
                 setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
-                soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav");
+                makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav");
             },
             "Cannot open the sound device for cue.wav: "},
         Breakage{"unknown_device", "alsa-unknown.conf",
-            [] { soxConvert(sourcePath("data/Uexcl.wav"), "", "cue.wav"); },
+            [] { makeCue(sourcePath("data/Uexcl.wav"), {}, "cue.wav"); },
             "Cannot open the sound device for cue.wav: "}),
     [](const testing::TestParamInfo<Breakage> &info) { return info.param.label; });
 
 TEST_F(MediaPlayerTest, TheNameIsTakenAsGivenFromTheCurrentDirectory)
 {
     std::filesystem::create_directory("sub");
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "sub/cue.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "sub/cue.wav");
     player.setFileName("cue");
     EXPECT_THROW(player.open(), EMCIDeviceError);
     player.setFileName("cue.wav");
@@ -238,8 +238,8 @@ TEST_F(MediaPlayerTest, TheNameIsTakenAsGivenFromTheCurrentDirectory)
 
 TEST_F(MediaPlayerTest, TheNameIsFoundWithoutRegardToCase)
 {
-    soxConvert(sourcePath("data/Uexcl.wav"), "", "USTART.WAV");
-    soxConvert(sourcePath("data/rescue.wav"), "", "Ustart.wav");
+    makeCue(sourcePath("data/Uexcl.wav"), {}, "USTART.WAV");
+    makeCue(sourcePath("data/rescue.wav"), {}, "Ustart.wav");
     playCue(player, "ustart.wav"); // the first variant in byte order
     playCue(player, "Ustart.wav"); // the exact name
     const std::vector<std::string> outputs = deviceOutputs();
