@@ -20,7 +20,9 @@ TForm1 *Form1 = nullptr;
 // The resources live in a static library, so nothing would pull them in by itself.
 static void initResources()
 {
+#ifndef LETTERGRIM_SYSTEM_FONTS
     Q_INIT_RESOURCE(fonts);
+#endif
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(icon);
 }
@@ -36,12 +38,20 @@ const char *const kAboutLines = "About:\n"
                                 "Every sound was synthesised with SoX, the Sound eXchange tool,\n"
                                 "especially for this game. ";
 
-struct EmbeddedFonts
+struct WindowFonts
 {
     QString system; // stands in for the bold "System" face
     QString comic; // stands in for "Comic Sans MS"
 };
 
+#ifdef LETTERGRIM_SYSTEM_FONTS
+// A distribution's own copy of the same file, which its package depends on.
+QString registerFont(const char *file)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    return QFontDatabase::applicationFontFamilies(id).value(0);
+}
+#else
 // From the resource's own bytes, which the program's image holds uncompressed: reading the file
 // would keep a second copy on the heap.
 QString registerFont(const char *resource)
@@ -53,13 +63,19 @@ QString registerFont(const char *resource)
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
+#endif
 
-const EmbeddedFonts &embeddedFonts()
+const WindowFonts &windowFonts()
 {
-    static const EmbeddedFonts fonts = [] {
+    static const WindowFonts fonts = [] {
         initResources();
-        return EmbeddedFonts{
+#ifdef LETTERGRIM_SYSTEM_FONTS
+        return WindowFonts{
+            registerFont(LETTERGRIM_ROBOTO_FILE), registerFont(LETTERGRIM_COMIC_NEUE_FILE)};
+#else
+        return WindowFonts{
             registerFont(":/fonts/Roboto-Bold.ttf"), registerFont(":/fonts/ComicNeue-Bold.otf")};
+#endif
     }();
     return fonts;
 }
@@ -106,11 +122,11 @@ enum class Box { ReadOnly, Editable };
 
 TForm1::TForm1()
 {
-    const EmbeddedFonts &fonts = embeddedFonts();
+    const WindowFonts &fonts = windowFonts();
     createWindow("Lettergrim", 262, 186, 552, 380);
     exposeForm(*this);
     // The desktop entry's icon, for the title bar, the task bar and the boxes.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.example.Lettergrim.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lettergrim.png")));
     widget()->setFont(boldFont(fonts.system, 13));
 
     std::vector<QWidget *> tabOrder;

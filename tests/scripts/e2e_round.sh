@@ -5,7 +5,7 @@
 # word list, then closing the window.
 # Arguments: the built lettergrim binary, the source folder, and optionally a window manager to
 # play under (openbox): then the frame, the place and the boxes' places are checked as well.
-# Exits 77 (skipped) when that window manager is not installed, except in CI.
+# Exits 77 (skipped) when a tool or that window manager is not installed, except in CI.
 set -euo pipefail
 
 binary=$(readlink -f -- "$1")
@@ -14,7 +14,11 @@ wm=${3:-}
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 # shellcheck source=e2e/missing.sh
 source "$helpers/missing.sh"
-[ -z "$wm" ] || command -v "$wm" >/dev/null || end_if_missing "$wm"
+missing=()
+for tool in Xvfb xdpyinfo xdotool xprop xwininfo import python3 $wm; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+end_if_missing "${missing[@]}"
 # The cues are the WAV files in data/.
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs into a scratch prefix, validates the desktop files, and runs the launcher with a
-# stub in place of the game that records where and how it was started.
+# Installs into a scratch prefix and runs the launcher with a stub in place of the game that
+# records where and how it was started; before that, the real game's start failures.
 # Arguments: the built lettergrim binary, the source folder.
 set -euo pipefail
 
@@ -24,7 +24,6 @@ stop_xvfb()
 }
 trap 'stop_xvfb; rm -rf "$scratch"' EXIT
 prefix="$scratch/pre fix"
-app_id=org.example.Lettergrim
 # The cues are the WAV files in data/; the install lists them by name, so a cue left out fails.
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")
@@ -53,40 +52,20 @@ says()
 contains() { grep -qF -- "$2" "$1"; }
 
 cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log"
-
-share="$prefix/share"
-check "launcher installed as bin/lettergrim" test -x "$prefix/bin/lettergrim"
-check "game installed out of PATH" test -x "$prefix/libexec/lettergrim/lettergrim"
+# Where this build's layout puts the launcher, the game and the data (install_layout.sh checks
+# every file's place).
+# shellcheck source=/dev/null # written by tests/CMakeLists.txt
+source "$build_dir/tests/install-layout.sh"
+[[ $bindir != /* && $libexecdir != /* && $datadir != /* ]] ||
+    { echo "FAILED: an absolute layout folder would install outside the scratch folder" >&2; exit 1; }
+launcher="$prefix/$bindir/lettergrim"
+game="$prefix/$libexecdir/lettergrim/lettergrim"
+shipped="$prefix/$datadir/lettergrim"
+check "launcher installed as $bindir/lettergrim" test -x "$launcher"
+check "game installed out of PATH" test -x "$game"
 for name in HANGMAN.txt dontopen.txt help.txt "${cues[@]}"; do
-    check "data file $name" same "$share/lettergrim/$name" "$source_dir/data/$name"
+    check "data file $name" same "$shipped/$name" "$source_dir/data/$name"
 done
-docs="$share/doc/lettergrim"
-for name in COPYING LICENSE data/HANGMAN-copyright.txt ui/fonts/ComicNeue-copyright.txt \
-    ui/fonts/Roboto-copyright.txt ui/fonts/Roboto-LICENSE-Apache-2.0.txt; do
-    check "licence file ${name##*/} beside the documentation" same "$docs/${name##*/}" \
-        "$source_dir/$name"
-done
-check "desktop entry is valid" desktop-file-validate "$share/applications/$app_id.desktop"
-# Pedantic, but for the capital letter the reverse-DNS id has had from the start.
-metainfo="$share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$scratch/appstream.log" 2>&1 ||
-    cat "$scratch/appstream.log" >&2
-check "metainfo passes a pedantic validation" \
-    test -z "$(grep -E '^[EWIP]:' "$scratch/appstream.log" | grep -v cid-contains-uppercase-letter)"
-licence=$(sed -n 's/^The game as a whole: \(.*\) (SPDX expression),$/\1/p' "$source_dir/COPYING")
-check "metainfo's licence is the one COPYING gives" contains "$metainfo" \
-    "<project_license>$licence</project_license>"
-check "scalable icon" test -s "$share/icons/hicolor/scalable/apps/$app_id.svg"
-# PNG: width and height are the big-endian words at bytes 16 and 20.
-for size in 48 64 128 256; do
-    png="$share/icons/hicolor/${size}x$size/apps/$app_id.png"
-    check "$size px icon is $size by $size" \
-        test "$(od -An -tu4 --endian=big -j16 -N8 "$png" 2>/dev/null | xargs)" = "$size $size"
-done
-man_page="$share/man/man6/lettergrim.6"
-check "man page installed" test -s "$man_page"
-check "man page formats without a warning" \
-    test -z "$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man_page" 2>&1)"
 
 # When the real game cannot start Qt's platform it says in one line what failed and ends with 1:
 # no abort, no core file in the game folder. The launcher passes the game's exit code on. Each
@@ -104,7 +83,7 @@ start_failure_case()
         exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_QPA_PLATFORM \
             -u QT_QPA_PLATFORM_PLUGIN_PATH -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY \
             XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$gamedir" "$@" \
-            timeout 30 "$prefix/bin/lettergrim"
+            timeout 30 "$launcher"
     ) >"$scratch/out" 2>"$scratch/err" || status=$?
     [ "$status" -eq 1 ] || echo "  $what: it ended with $status" >&2
     check "$what: exit code 1" test "$status" -eq 1
@@ -185,20 +164,19 @@ pwd >"$log"
 for arg in "\$@"; do printf '%s\n' "\$arg" >>"$log"; done
 EOF
 chmod +x "$stub"
-cp "$stub" "$prefix/libexec/lettergrim/lettergrim"
+cp "$stub" "$game"
 
 home="$scratch/home"
 mkdir -p "$home"
 run() { env -u LETTERGRIM_DATA_DIR -u LETTERGRIM_BINARY HOME="$home" "$@"; }
 
 # The options answer without starting the game; anything else is refused with a usage line.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 option_case()
 {
     local args=$1 code=$2 out_has=$3 err_has=$4 status=0
     rm -f "$log"
     # shellcheck disable=SC2086 # the words of args are the arguments
-    run XDG_DATA_HOME="$scratch/options" "$prefix/bin/lettergrim" $args \
+    run XDG_DATA_HOME="$scratch/options" "$launcher" $args \
         >"$scratch/out" 2>"$scratch/err" || status=$?
     check "'$args': exit code $code" test "$status" -eq "$code"
     check "'$args': game not started" test ! -e "$log"
@@ -213,13 +191,20 @@ option_case --help 0 "usage: lettergrim [--help | --version]" ""
 option_case -h 0 "lettergrim(6)" ""
 option_case --version 0 "lettergrim $version" ""
 option_case -x 2 "" "unknown option: -x"
-option_case "--help --version" 2 "" "unknown option: --help"
 option_case --bogus 2 "" "unknown option: --bogus"
 option_case word 2 "" "takes no arguments: word"
+# The first argument decides.
+option_case "--help --version" 0 "usage: lettergrim [--help | --version]" ""
+option_case "--help word" 0 "lettergrim(6)" ""
+option_case "-h --bogus" 0 "lettergrim(6)" ""
+option_case "--version --help" 0 "lettergrim $version" ""
+option_case "--version word" 0 "lettergrim $version" ""
+option_case "--bogus --help" 2 "" "unknown option: --bogus"
+option_case "word --help" 2 "" "takes no arguments: word"
 check "options make no game folder" test ! -e "$scratch/options"
 
 # First start, installed layout, default data home.
-run env -u XDG_DATA_HOME "$prefix/bin/lettergrim" >/dev/null
+run env -u XDG_DATA_HOME "$launcher" >/dev/null
 player="$home/.local/share/lettergrim"
 check "game ran in the player's folder" test "$(sed -n 1p "$log")" = "$player"
 check "game started with no arguments" test "$(wc -l <"$log")" -eq 1
@@ -234,7 +219,7 @@ printf '1\r\nzebra\r\n' >"$player/HANGMAN.txt"
 cp "$player/HANGMAN.txt" "$scratch/own list"
 rm "$player/yeeha.wav"
 printf 'scribbled\n' >"$player/help.txt"
-run env -u XDG_DATA_HOME "$prefix/bin/lettergrim" >/dev/null
+run env -u XDG_DATA_HOME "$launcher" >/dev/null
 check "records kept" same "$player/dontopen.txt" "$scratch/records"
 check "own word list kept" same "$player/HANGMAN.txt" "$scratch/own list"
 check "lost cue restored" same "$player/yeeha.wav" "$source_dir/data/yeeha.wav"
@@ -247,7 +232,7 @@ for own in hangman.txt Hangman.TXT dontopen.TXT DONTOPEN.TXT; do
     rm -rf "$case_folder"
     mkdir -p "$case_folder"
     printf 'own\r\n' >"$case_folder/$own"
-    run XDG_DATA_HOME="$scratch/cases" "$prefix/bin/lettergrim" >/dev/null 2>"$scratch/err"
+    run XDG_DATA_HOME="$scratch/cases" "$launcher" >/dev/null 2>"$scratch/err"
     shopt -s nocasematch
     [[ $own == hangman.txt ]] && exact=HANGMAN.txt || exact=dontopen.txt
     shopt -u nocasematch
@@ -261,7 +246,7 @@ mkdir -p "$case_folder"
 printf 'own\r\n' >"$case_folder/hangman.txt"
 cp "$source_dir/data/HANGMAN.txt" "$case_folder/HANGMAN.txt"
 cp "$source_dir/data/HANGMAN.txt" "$case_folder/.HANGMAN.shipped"
-run XDG_DATA_HOME="$scratch/cases" "$prefix/bin/lettergrim" >/dev/null
+run XDG_DATA_HOME="$scratch/cases" "$launcher" >/dev/null
 check "the old launcher's copy that hid hangman.txt is gone" test ! -e "$case_folder/HANGMAN.txt"
 check "hangman.txt kept" test -f "$case_folder/hangman.txt"
 
@@ -278,7 +263,7 @@ for name in HANGMAN.txt dontopen.txt help.txt ustart.wav .HANGMAN.shipped hangma
         for start in 1 2; do
             status=0
             rm -f "$log"
-            run XDG_DATA_HOME="$scratch/odd" timeout 20 "$prefix/bin/lettergrim" \
+            run XDG_DATA_HOME="$scratch/odd" timeout 20 "$launcher" \
                 >/dev/null 2>"$scratch/err" || status=$?
             [ -e "$log" ] || status="$status, no game"
             statuses+=" $status"
@@ -296,17 +281,17 @@ done
 
 # An upgrade brings its word list to a player who kept the shipped one, records stay.
 xdg="$scratch/xdg data"
-run XDG_DATA_HOME="$xdg" "$prefix/bin/lettergrim" >/dev/null
+run XDG_DATA_HOME="$xdg" "$launcher" >/dev/null
 cp "$scratch/records" "$xdg/lettergrim/dontopen.txt"
-printf '2\r\nalpha\r\nbravo\r\n' >"$share/lettergrim/HANGMAN.txt"
-run XDG_DATA_HOME="$xdg" "$prefix/bin/lettergrim" >/dev/null
+printf '2\r\nalpha\r\nbravo\r\n' >"$shipped/HANGMAN.txt"
+run XDG_DATA_HOME="$xdg" "$launcher" >/dev/null
 check "XDG_DATA_HOME honoured" test "$(sed -n 1p "$log")" = "$xdg/lettergrim"
-check "upgraded word list" same "$xdg/lettergrim/HANGMAN.txt" "$share/lettergrim/HANGMAN.txt"
+check "upgraded word list" same "$xdg/lettergrim/HANGMAN.txt" "$shipped/HANGMAN.txt"
 check "records kept over an upgrade" same "$xdg/lettergrim/dontopen.txt" "$scratch/records"
-cp "$source_dir/data/HANGMAN.txt" "$share/lettergrim/HANGMAN.txt"
+cp "$source_dir/data/HANGMAN.txt" "$shipped/HANGMAN.txt"
 
 # A relative XDG_DATA_HOME is ignored.
-run XDG_DATA_HOME=relative "$prefix/bin/lettergrim" >/dev/null
+run XDG_DATA_HOME=relative "$launcher" >/dev/null
 check "relative XDG_DATA_HOME ignored" test "$(sed -n 1p "$log")" = "$player"
 
 # From the build tree, as scripts/play starts it.
@@ -321,7 +306,7 @@ check "build tree: records copied" same "$scratch/tree/lettergrim/dontopen.txt" 
 rm -f "$log"
 status=0
 run XDG_DATA_HOME="$scratch/none" LETTERGRIM_DATA_DIR="$scratch/no data" \
-    "$prefix/bin/lettergrim" 2>"$scratch/err" || status=$?
+    "$launcher" 2>"$scratch/err" || status=$?
 check "missing data fails" test "$status" -ne 0
 check "missing data is named" contains "$scratch/err" "$scratch/no data"
 check "game not started without data" test ! -e "$log"

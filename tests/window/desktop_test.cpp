@@ -259,8 +259,7 @@ TEST_F(WindowTest, DarkDesktopPaletteChangesNoPixel)
 
 TEST_F(WindowTest, CarriesTheShippedIcon)
 {
-    const QImage shipped(
-        QString::fromStdString(sourcePath("dist/org.example.Lettergrim.png").string()));
+    const QImage shipped(QString::fromStdString(sourcePath("dist/icons/64.png").string()));
     ASSERT_FALSE(shipped.isNull());
     const QIcon icon = window()->windowIcon();
     ASSERT_FALSE(icon.isNull());
