@@ -292,4 +292,62 @@ TEST_F(ClockTest, MissingCueFileReportsOnce)
     EXPECT_EQ(form->Lleft.text(), "25");
 }
 
+TEST_F(ClockTest, TheTwelfthSpotIsRevealedAndNeededToWin)
+{
+    struct Case
+    {
+        const char *word;
+        const char *guesses;
+        std::vector<std::string> boards; // after each guess
+        std::size_t winningGuess; // 1-based; 0 for none
+    };
+    const Case cases[] = {
+        {"aaaaaaaaaaab", "ab", {"aaaaaaaaaaa?", "aaaaaaaaaaab"}, 2},
+        {"baaaaaaaaaaa", "ab", {"?aaaaaaaaaaa", "baaaaaaaaaaa"}, 2},
+        {"abcdefghijkl", "lkjihgfedcba",
+            {"???????????l", "??????????kl", "?????????jkl", "????????ijkl", "???????hijkl",
+                "??????ghijkl", "?????fghijkl", "????efghijkl", "???defghijkl", "??cdefghijkl",
+                "?bcdefghijkl", "abcdefghijkl"},
+            12},
+        // The thirteenth letter has no spot and is not needed.
+        {"aaaaaaaaaaaab", "a", {"aaaaaaaaaaaa"}, 1},
+        {"aaaaaaaaaaaba", "ab", {"aaaaaaaaaaa?", "aaaaaaaaaaab"}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        writeFile("HANGMAN.txt", std::string("1\r\n") + c.word + "\r\n");
+        form->state.playing = false;
+        tick();
+        begin();
+        boxes.clear();
+        for (std::size_t g = 0; c.guesses[g]; ++g) {
+            guess(c.guesses[g]);
+            EXPECT_EQ(board(), c.boards[g]) << "guess " << g + 1;
+            EXPECT_EQ(boxes.size(), g + 1 >= c.winningGuess ? 1u : 0u) << "guess " << g + 1;
+            EXPECT_EQ(form->state.playing, g + 1 < c.winningGuess) << "guess " << g + 1;
+        }
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"You won!"});
+        EXPECT_EQ(form->Gleft.text(), "10");
+    }
+}
+
+TEST_F(ClockTest, TheHangedFigureShowsWhileTheLossIsTold)
+{
+    writeFile("HANGMAN.txt", "1\r\npear\r\n");
+    begin();
+    form->Gleft.setText("1");
+    bool seen = false;
+    whileOpen = [&](const SeenBox &box) {
+        seen = true;
+        EXPECT_EQ(box.text, "You lost! The word was pear");
+        EXPECT_TRUE(form->man10.isVisible());
+        // Ticks inside the box leave the figure up.
+        tick(3);
+        EXPECT_TRUE(form->man10.isVisible());
+    };
+    guess('z');
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(form->man10.isVisible());
+}
+
 } // namespace

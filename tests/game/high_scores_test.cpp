@@ -2,6 +2,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/faulty_disk.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -367,6 +368,38 @@ TEST_F(HighScoreTest, NameBoxesStartAsTheFormLeavesThem)
     EXPECT_TRUE(form->topWinrowName.isReadOnly());
     EXPECT_TRUE(redNames().empty());
     EXPECT_EQ(form->toptimename.color(), clWindow);
+}
+
+TEST_F(HighScoreTest, NamesAreSavedBeforeTheWordListIsRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> breakTheList;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing", [] { std::filesystem::remove("HANGMAN.txt"); }, "File not found."},
+        {"count of letters", [] { writeFile("HANGMAN.txt", "ten\r\na\r\n"); },
+            "'ten' is not a valid integer value."},
+        {"line feeds alone", [] { writeFile("HANGMAN.txt", "1\na\n"); },
+            "'1\na\n' is not a valid integer value."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("dontopen.txt", recordsTable("500", "10", "9", "Old"));
+        winOnTick(30);
+        ASSERT_EQ(redNames(), std::vector<std::string>{"time"});
+        form->toptimename.setText("Ada");
+        c.breakTheList();
+        boxes.clear();
+        begin();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.error});
+        EXPECT_EQ(
+            readFile("dontopen.txt"), "30\r\nAda\r\n10\r\nOld\r\n9\r\nOld\r\n" + kWarningLine);
+        EXPECT_TRUE(redNames().empty());
+        std::filesystem::remove("HANGMAN.txt");
+    }
 }
 
 } // namespace

@@ -189,4 +189,35 @@ TEST_F(GameTest, DrawIsUniformOverTheList)
         EXPECT_TRUE(count > 60 && count < 140) << word << " drawn " << count << " times";
 }
 
+TEST_F(GameTest, EachBeginSeedsTheDrawFromTheTimeOfDay)
+{
+    // A thousand words, so that two unrelated draws agree one time in a thousand.
+    std::string list = "1000\r\n";
+    for (int i = 0; i < 1000; ++i)
+        list +=
+            std::string{char('a' + i / 100), char('a' + i / 10 % 10), char('a' + i % 10)} + "\r\n";
+    writeFile("HANGMAN.txt", list);
+    std::uint32_t now = 12 * 360000; // noon, in hundredths of a second
+    ScriptedClock clock([&] { return now; });
+    const auto drawAt = [&](std::uint32_t hundredths) {
+        now = hundredths;
+        form->state.playing = false;
+        tick();
+        begin();
+        return form->answer.text();
+    };
+
+    // The same moment of the day draws the same word, however often Begin is pressed.
+    const std::string atNoon = drawAt(12 * 360000);
+    for (int round = 0; round < 20; ++round)
+        EXPECT_EQ(drawAt(12 * 360000), atNoon) << "round " << round;
+
+    // Moments a hundredth of a second apart draw words of their own.
+    std::map<std::string, int> seen;
+    for (std::uint32_t h = 1; h <= 20; ++h)
+        ++seen[drawAt(12 * 360000 + h)];
+    EXPECT_GE(seen.size(), 15u);
+    EXPECT_EQ(drawAt(12 * 360000), atNoon);
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <array>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -217,6 +219,72 @@ TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
     const QImage read = picture(true);
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain, read);
+}
+
+// The objects a screen reader hears announcements from: the form's children that are no widget.
+std::vector<QAccessibleInterface *> announcers(TForm1 &form)
+{
+    std::vector<QAccessibleInterface *> found;
+    QAccessibleInterface *window = accessibleOf(form);
+    for (int i = 0; i < window->childCount(); ++i) {
+        if (window->child(i)->role() == QAccessible::Notification)
+            found.push_back(window->child(i));
+    }
+    return found;
+}
+
+TEST_F(AccessibleWindowTest, TheLastGuessAndTheLostWordAreAnnounced)
+{
+    begin();
+    const std::string board = "Board: blank blank blank blank blank. ";
+    const char misses[] = "abcdfghij";
+    const std::string left[] = {"9 guesses left.", "8 guesses left.", "7 guesses left.",
+        "6 guesses left.", "5 guesses left.", "4 guesses left.", "3 guesses left.",
+        "2 guesses left.", "1 guess left."};
+    for (int m = 0; m < 9; ++m) {
+        guess(*form->letterPad()[misses[m] - 'a']);
+        EXPECT_EQ(lastAnnouncement(),
+            "Miss: " + std::string(1, char(misses[m] - 32)) + ". " + board + left[m]);
+    }
+    guess(form->butk);
+    EXPECT_EQ(lastAnnouncement(), "You lost the round. The word was level.");
+    std::set<QString> kept;
+    for (QAccessibleInterface *turn : announcers(*form))
+        kept.insert(turn->text(QAccessible::Name));
+    EXPECT_EQ(kept.count(QString::fromStdString("Miss: K. " + board + "No guesses left.")), 1u);
+}
+
+TEST_F(AccessibleWindowTest, SuccessiveAnnouncementsTakeTurns)
+{
+    show();
+    const std::vector<QAccessibleInterface *> turns = announcers(*form);
+    ASSERT_GE(turns.size(), 2u) << "one object alone would let a quick second text overwrite "
+                                   "the first before a screen reader reads it";
+    const auto said = [](int n) { return QStringLiteral("announcement %1").arg(n); };
+    const int rounds = 2 * static_cast<int>(turns.size()) + 1;
+    std::vector<QAccessibleInterface *> used;
+    for (int n = 0; n < rounds; ++n) {
+        announce(said(n).toStdString());
+        // The text is shown on one object alone; the one before is hidden and keeps its text.
+        QAccessibleInterface *shown = nullptr;
+        for (QAccessibleInterface *turn : turns) {
+            if (!turn->state().invisible) {
+                EXPECT_EQ(shown, nullptr) << "two shown at announcement " << n;
+                shown = turn;
+            }
+        }
+        ASSERT_NE(shown, nullptr) << n;
+        EXPECT_EQ(shown->text(QAccessible::Name), said(n));
+        if (n > 0) {
+            EXPECT_NE(shown, used.back()) << n;
+            EXPECT_EQ(used.back()->text(QAccessible::Name), said(n - 1));
+        }
+        used.push_back(shown);
+    }
+    // Every object takes its turn, in a fixed round.
+    for (std::size_t n = 0; n + turns.size() < used.size(); ++n)
+        EXPECT_EQ(used[n], used[n + turns.size()]) << n;
+    EXPECT_EQ(std::set<QAccessibleInterface *>(used.begin(), used.end()).size(), turns.size());
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "tests/support/records.h"
+#include "tests/support/widget_driver.h"
 #include "tests/window/window_fixture.h"
 
 #include <QLineEdit>
@@ -174,6 +176,39 @@ TEST_F(ShownWindowTest, AboutShowsAndHidesDuringARound)
     clickAt({100, 100});
     EXPECT_FALSE(form->About.isVisible());
     EXPECT_TRUE(form->state.playing);
+}
+
+TEST_F(ShownWindowTest, TextTypedIntoTheAnswerChangesNothing)
+{
+    writeFile("HANGMAN.txt", "1\r\npear\r\n");
+    writeFile("dontopen.txt", kUnbeatableTable);
+    const auto play = [&](const std::string &letters) {
+        for (char c : letters) {
+            clickAt(centreOf(*form->letterPad()[c - 'a']));
+            form->Timer1.deliverTick();
+        }
+    };
+    clickAt(centreOf(form->start));
+    doubleClickAt(centreOf(form->Gleft));
+    typeText(form->answer, "zzz");
+    ASSERT_EQ(form->answer.text(), "pearzzz") << "the box takes typing";
+    play("z");
+    EXPECT_EQ(form->Gleft.text(), "9") << "z is not in the word drawn";
+    play("pea");
+    EXPECT_TRUE(boxes.empty());
+    play("r");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "You won!");
+    form->Timer1.deliverTick();
+
+    boxes.clear();
+    clickAt(centreOf(form->start));
+    EXPECT_EQ(form->answer.text(), "pear") << "Begin puts the word back";
+    typeText(form->answer, "bcdf");
+    play("bcdfghijkl");
+    EXPECT_EQ(form->Gleft.text(), "0");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "You lost! The word was pear");
 }
 
 } // namespace
