@@ -3,8 +3,10 @@
 #include "tests/support/sound_support.h"
 #include "ui/form1.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,7 +30,12 @@ class PacedDeviceTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const std::filesystem::path dir = scratch.path();
+        // A socket's path holds at most 107 bytes, and TMPDIR may be long: the server's folder
+        // is a short one of its own.
+        std::string pattern = "/tmp/lettergrim-pulse-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        m_serverDir = pattern;
+        const std::filesystem::path dir = m_serverDir;
         std::filesystem::create_directories(dir / "home");
         std::filesystem::create_directories(dir / "runtime");
         std::filesystem::permissions(dir / "runtime", std::filesystem::perms::owner_all);
@@ -71,6 +78,9 @@ protected:
         }
         if (!std::filesystem::exists(socket)) {
             const std::string why = std::filesystem::exists(log) ? readFile(log) : "";
+            if (inCi()) {
+                FAIL() << "no PulseAudio server could be started: " << why;
+            }
             GTEST_SKIP() << "no PulseAudio server could be started here: " << why;
         }
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
@@ -84,11 +94,16 @@ protected:
             waitpid(m_server, nullptr, 0);
         }
         unsetenv("PULSE_SERVER");
+        if (!m_serverDir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_serverDir, ignored);
+        }
     }
 
     ScratchDir scratch;
     TMediaPlayer player;
     pid_t m_server = -1;
+    std::filesystem::path m_serverDir;
 };
 
 double playWaiting(TMediaPlayer &player, const std::string &name)

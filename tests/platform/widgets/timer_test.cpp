@@ -4,9 +4,12 @@
 #include "tests/support/test_support.h"
 #include "tests/support/widget_driver.h"
 
+#include <QTest>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -18,15 +21,18 @@ protected:
     int ticks = 0;
 };
 
+// Runs the event loop until the condition holds; false if it still does not after a bound that
+// only a hang exceeds.
+bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
+
 } // namespace
 
 TEST_F(TimerTest, TicksArriveInsideABoxItsOwnHandlerOpened)
 {
-    int ticksInsideBox = 0;
+    bool ticksInsideBox = false;
     ScriptedBoxes boxes([&](const SeenBox &) {
         const int before = ticks;
-        pumpEvents(1000);
-        ticksInsideBox = ticks - before;
+        ticksInsideBox = waitUntil([&] { return ticks >= before + 3; });
         return mrOk;
     });
     timer.OnTimer = [&](TObject *sender) {
@@ -35,28 +41,44 @@ TEST_F(TimerTest, TicksArriveInsideABoxItsOwnHandlerOpened)
             MessageDlg("You won!", mtInformation);
     };
     timer.create(form, 100);
-    pumpEvents(300);
+    ASSERT_TRUE(waitUntil([&] { return !boxes.shown.empty() && boxes.openBoxes() == 0; }));
     timer.setEnabled(false);
 
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_GE(ticksInsideBox, 3);
+    EXPECT_TRUE(ticksInsideBox) << "three ticks inside the box";
 }
 
+// Ticks held back by a handler that blocks are not made up afterwards: at most one follows at
+// once, and the rhythm goes on from there. Every tick after the block is checked; a late tick
+// is no fault, only one that comes before its time.
 TEST_F(TimerTest, TicksMissedWhileBlockedAreNotMadeUp)
 {
-    int ticksAfterBlock = -1;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPeriod = std::chrono::milliseconds(100);
+    // A coarse timer may fire up to 5 % early.
+    constexpr auto kEarliest = kPeriod * 95 / 100;
+    constexpr int kAfter = 8;
+    Clock::time_point blockEnd{};
+    std::vector<Clock::time_point> after;
     timer.OnTimer = [&](TObject *) {
-        if (++ticks == 1)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (++ticks == 1) {
+            std::this_thread::sleep_for(10 * kPeriod);
+            blockEnd = Clock::now();
+        } else {
+            after.push_back(Clock::now());
+        }
     };
     timer.create(form, 100);
-    pumpEvents(150);
-    ASSERT_GE(ticks, 1);
-    const int afterBlock = ticks;
-    pumpEvents(50);
-    ticksAfterBlock = ticks - afterBlock;
+    ASSERT_TRUE(waitUntil([&] { return after.size() >= kAfter; }));
     timer.setEnabled(false);
-    EXPECT_LE(ticksAfterBlock, 2);
+
+    for (std::size_t k = 1; k < after.size(); ++k) {
+        // The k+1-th tick after the block comes no sooner than k periods after it.
+        EXPECT_GE(after[k] - blockEnd, static_cast<int>(k) * kEarliest)
+            << "tick " << k + 1 << " after the block came "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(after[k] - blockEnd).count()
+            << " ms after it";
+    }
 }
 
 TEST_F(TimerTest, DisabledTimerDeliversNothing)
@@ -64,22 +86,26 @@ TEST_F(TimerTest, DisabledTimerDeliversNothing)
     timer.OnTimer = [&](TObject *) { ++ticks; };
     timer.setEnabled(false);
     timer.create(form, 10);
-    pumpEvents(100);
+    // A second timer at the same period is the clock: ten of its ticks have passed.
+    TTimer witness;
+    int witnessed = 0;
+    witness.OnTimer = [&](TObject *) { ++witnessed; };
+    witness.create(form, 10);
+    ASSERT_TRUE(waitUntil([&] { return witnessed >= 10; }));
     EXPECT_EQ(ticks, 0);
+    witness.setEnabled(false);
     timer.setEnabled(true);
-    pumpEvents(100);
-    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(waitUntil([&] { return ticks > 0; }));
 }
 
 TEST_F(TimerTest, ARecurringErrorOpensOneReportAtATime)
 {
     std::string failure = "'x' is not a valid integer value";
     bool failing = true;
-    int ticksInsideReport = 0;
+    bool ticksInsideReport = false;
     ScriptedBoxes boxes([&](const SeenBox &box) {
         const int before = ticks;
-        pumpEvents(600);
-        ticksInsideReport = ticks - before;
+        ticksInsideReport = waitUntil([&] { return ticks >= before + 3; });
         EXPECT_EQ(box.depth, 1);
         return mrOk;
     });
@@ -89,11 +115,11 @@ TEST_F(TimerTest, ARecurringErrorOpensOneReportAtATime)
             throw EConvertError(failure);
     };
     timer.create(form, 100);
-    pumpEvents(300);
+    ASSERT_TRUE(waitUntil([&] { return !boxes.shown.empty() && boxes.openBoxes() == 0; }));
     timer.setEnabled(false);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, failure + ".");
-    EXPECT_GE(ticksInsideReport, 3);
+    EXPECT_TRUE(ticksInsideReport) << "three ticks inside the report";
 
     // The same failure stays silent until a tick runs clean ...
     timer.deliverTick();
