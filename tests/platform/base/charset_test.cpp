@@ -1,6 +1,11 @@
 #include "platform/base/charset.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +47,36 @@ TEST(Charset, ConvertsTheWindowsBlockBothWays)
         EXPECT_EQ(ansiToUtf8(c.ansi), c.utf8) << c.utf8;
         EXPECT_EQ(utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
     }
+}
+
+// Every byte against the C library's own table of the Windows character set (glibc's iconv,
+// CP1252), which holds no byte of ours. The five bytes that table leaves undefined, the
+// Windows platform maps to the control characters of the same number.
+TEST(Charset, EveryByteMapsAsTheSystemsTableHasIt)
+{
+    iconv_t table = iconv_open("UTF-8", "CP1252");
+    ASSERT_NE(table, reinterpret_cast<iconv_t>(-1))
+        << "no CP1252 in iconv: " << std::strerror(errno);
+    std::vector<int> undefined;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char out[8] = {};
+        char *inPtr = &in, *outPtr = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(table, nullptr, nullptr, nullptr, nullptr);
+        std::string expected;
+        if (iconv(table, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            undefined.push_back(b);
+            expected = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+        } else {
+            expected.assign(out, outPtr);
+        }
+        const std::string byte(1, in);
+        EXPECT_EQ(ansiToUtf8(byte), expected) << "byte " << b;
+        EXPECT_EQ(utf8ToAnsi(expected), byte) << "byte " << b;
+    }
+    iconv_close(table);
+    EXPECT_EQ(undefined, (std::vector<int>{0x81, 0x8D, 0x8F, 0x90, 0x9D}));
 }
 
 TEST(Charset, EveryByteSurvivesTheRoundTrip)

@@ -1,9 +1,15 @@
 #include "platform/base/sysutils.h"
 
+#include <QTime>
 #include <array>
+#include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -155,6 +161,40 @@ TEST(Random, OneSeedGivesOneSequence)
     };
     EXPECT_EQ(draw(99), draw(99));
     EXPECT_NE(draw(99), draw(100));
+}
+
+// Randomize seeds from the local time of day to the hundredth of a second, as Qt's clock, read
+// just before and just after, tells it; a zone far from the machine's shows it is local time.
+TEST(Randomize, SeedsFromTheLocalTimeOfDayInHundredths)
+{
+    const char *const zone = std::getenv("TZ");
+    const std::string previousZone = zone ? zone : "";
+    setenv("TZ", "XYZ-5:45", 1);
+    tzset();
+    const auto hundredthsNow = [] { return QTime::currentTime().msecsSinceStartOfDay() / 10; };
+    int checked = 0;
+    for (int attempt = 0; attempt < 50 && checked < 5; ++attempt) {
+        const int before = hundredthsNow();
+        Randomize();
+        const std::int32_t drawn = Random(INT32_MAX);
+        const int after = hundredthsNow();
+        if (after < before)
+            continue; // midnight between the two readings
+        bool found = false;
+        for (int seed = before; seed <= after && !found; ++seed) {
+            RandSeed(static_cast<std::uint32_t>(seed));
+            found = Random(INT32_MAX) == drawn;
+        }
+        EXPECT_TRUE(found) << "no seed from " << before << " to " << after << " draws " << drawn;
+        ++checked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(13));
+    }
+    EXPECT_EQ(checked, 5);
+    if (zone)
+        setenv("TZ", previousZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

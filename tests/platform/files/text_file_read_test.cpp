@@ -208,6 +208,48 @@ TEST_F(TextFileReadTest, ReopeningStartsAfresh)
     EXPECT_EQ(file.readLine(), "\nthree");
 }
 
+// A line ended by a CR with nothing after it waits to see whether an LF follows; opening again
+// starts afresh, so the LF that begins the next file is a character of its first line.
+TEST_F(TextFileReadTest, ABareCrAtTheEndIsForgottenByTheNextOpening)
+{
+    struct Case
+    {
+        std::string ending;
+        int reads; // lines read from it before the next opening
+    };
+    const Case endings[] = {{"one\r", 1}, {"one\r", 3}, {"one\r\r", 2}, {"\r", 1}};
+    enum class Next { OtherFile, SameFileAgain, AfterClose };
+    for (const Case &c : endings) {
+        for (Next next : {Next::OtherFile, Next::SameFileAgain, Next::AfterClose}) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(c.ending) << " read "
+                                            << c.reads << " times, then case " << int(next));
+            writeFile("first.txt", c.ending);
+            file.assign("first.txt");
+            file.reset();
+            for (int i = 0; i < c.reads; ++i)
+                file.readLine();
+            switch (next) {
+            case Next::OtherFile:
+                writeFile("second.txt", "\nthree\r\nfour");
+                file.assign("second.txt");
+                break;
+            case Next::SameFileAgain:
+                writeFile("first.txt", "\nthree\r\nfour");
+                break;
+            case Next::AfterClose:
+                file.close();
+                writeFile("second.txt", "\nthree\r\nfour");
+                file.assign("second.txt");
+                break;
+            }
+            file.reset();
+            EXPECT_EQ(file.readLine(), "\nthree");
+            EXPECT_EQ(file.readLine(), "four");
+            file.close();
+        }
+    }
+}
+
 TEST_F(TextFileReadTest, ReadsIntoTheCallersStorage)
 {
     writeFile("f.txt", "short\r\n" + std::string(400, 'x') + "\r\n\r\nend");
