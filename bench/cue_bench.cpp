@@ -2,14 +2,13 @@
 // accepted by ALSA, on ALSA's null device unless ALSA_CONFIG_PATH names another.
 
 #include "bench/bench_support.h"
+#include "platform/audio/sound_system.h"
 #include "ui/form1.h"
 
 #include <algorithm>
-#include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -20,26 +19,24 @@ bool g_waitingForFirstWrite = false;
 Clock::time_point g_cueAsked;
 Clock::time_point g_firstWrite;
 
-using WriteFn = snd_pcm_sframes_t (*)(snd_pcm_t *, const void *, snd_pcm_uframes_t);
-
-} // namespace
-
-// Stands in front of ALSA's own, which the player reaches through it.
-extern "C" snd_pcm_sframes_t snd_pcm_writei(
-    snd_pcm_t *pcm, const void *buffer, snd_pcm_uframes_t frames)
+// The real sound system, which notes when the first block of samples after a cue was asked for
+// is accepted.
+class TimedWrites : public SoundSystem
 {
-    // The player loads ALSA itself, so it may be in no scope the wrapper can look through.
-    static const auto real = reinterpret_cast<WriteFn>(
-        dlsym(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL), "snd_pcm_writei"));
-    const snd_pcm_sframes_t written = real(pcm, buffer, frames);
-    if (g_waitingForFirstWrite && written > 0) {
-        g_firstWrite = Clock::now();
-        g_waitingForFirstWrite = false;
+public:
+    long writeFrames(_snd_pcm *pcm, const void *frames, unsigned long count) override
+    {
+        const long written = SoundSystem::writeFrames(pcm, frames, count);
+        if (g_waitingForFirstWrite && written > 0) {
+            g_firstWrite = Clock::now();
+            g_waitingForFirstWrite = false;
+        }
+        return written;
     }
-    return written;
-}
 
-namespace {
+private:
+    Replace<SoundSystem> m_inForce{*this};
+};
 
 std::filesystem::path cueFolder()
 {
@@ -80,6 +77,7 @@ public:
     }
 
 private:
+    TimedWrites m_writes;
     std::vector<double> m_ms;
 };
 

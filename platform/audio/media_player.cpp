@@ -84,6 +84,11 @@ int SoundSystem::openPlayback(snd_pcm_t **pcm, const char *name, int mode)
     return sound().snd_pcm_open(pcm, name, SND_PCM_STREAM_PLAYBACK, mode);
 }
 
+long SoundSystem::writeFrames(snd_pcm_t *pcm, const void *frames, unsigned long count)
+{
+    return sound().snd_pcm_writei(pcm, frames, count);
+}
+
 struct TMediaPlayer::Device
 {
     SNDFILE *file = nullptr;
@@ -122,7 +127,7 @@ struct TMediaPlayer::Device
     {
         const char *bytes = reinterpret_cast<const char *>(buffer.data());
         while (frames > 0) {
-            snd_pcm_sframes_t written = sound().snd_pcm_writei(pcm, bytes, frames);
+            snd_pcm_sframes_t written = current<SoundSystem>().writeFrames(pcm, bytes, frames);
             if (written == -EAGAIN && !blocking)
                 return -EAGAIN;
             if (written < 0) {

@@ -11,12 +11,9 @@ struct Loaded
     bool ok = false;
 };
 
-// A function the program already has, linked or wrapped (as the cue benchmark wraps the
-// writes), is used as it is; otherwise the loaded library's own.
 template <typename Function> bool resolve(void *library, const char *name, Function &slot)
 {
-    void *found = ::dlsym(RTLD_DEFAULT, name);
-    slot = reinterpret_cast<Function>(found ? found : ::dlsym(library, name));
+    slot = reinterpret_cast<Function>(::dlsym(library, name));
     return slot != nullptr;
 }
 
