@@ -33,10 +33,10 @@ void Application::initialize(int &argc, char **argv)
     holdStartupMessages();
     app = new QApplication(argc, argv);
     releaseStartupMessages();
-    // The desktop entry's id: Wayland's app id and the X11 window class, by which docks and
-    // task bars find the entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Lettergrim"));
-    QCoreApplication::setApplicationName(QStringLiteral("org.example.Lettergrim"));
+    // The desktop entry's id (LETTERGRIM_APP_ID in CMake): Wayland's app id and the X11 window
+    // class, by which docks and task bars find the entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LETTERGRIM_APP_ID));
+    QCoreApplication::setApplicationName(QStringLiteral(LETTERGRIM_APP_ID));
     // One look and one set of colours on every desktop: a dark theme would leave the game's
     // black text on dark boxes.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -22,6 +22,8 @@ end_if_missing "${missing[@]}"
 # The cues are the WAV files in data/.
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")
+# The build's LETTERGRIM_APP_ID, which CTest passes in.
+app_id=${LETTERGRIM_APP_ID:-org.example.Lettergrim}
 fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
 started=$SECONDS
 origin=$PWD
@@ -333,7 +335,7 @@ log "window $main at +$win_x+$win_y, ${win_w}x$win_h, frame $left $right $top $b
 [ $((win_w + left + right))x$((win_h + top + bottom)) = 552x380 ] ||
     fail "the outer bounds are $((win_w + left + right))x$((win_h + top + bottom)), not 552x380"
 class=$(xprop -id "$main" WM_CLASS)
-[[ $class == *'= "lettergrim", "org.example.Lettergrim"' ]] ||
+[[ $class == *"= \"lettergrim\", \"$app_id\"" ]] ||
     fail "the window's class is not the desktop entry's: $class"
 icon=$(xprop -id "$main" _NET_WM_ICON)
 [[ $icon == *'Icon (64 x 64)'* ]] || fail "the window carries no 64 x 64 icon"

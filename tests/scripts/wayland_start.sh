@@ -129,7 +129,7 @@ start_at()
     local app_id title size
     IFS=$'\t' read -r app_id title size < <(grep $'\tLettergrim\t' seen | head -n 1)
     log "weston shows \"$title\", app id $app_id, $size"
-    [ "$app_id" = org.example.Lettergrim ] ||
+    [ "$app_id" = "${LETTERGRIM_APP_ID:-org.example.Lettergrim}" ] ||
         fail "the app id is \"$app_id\", not the desktop entry's"
     # In the output's logical pixels, whatever its scale.
     [ "${size%x*}" -ge 537 ] && [ "${size#*x}" -ge 345 ] || fail "the window is only $size"

@@ -2,6 +2,7 @@
 #include "platform/desktop/monitors.h"
 #include "platform/desktop/palette.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,9 +11,11 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -51,9 +54,14 @@ TEST(WindowPalette, StaysWhenTheDesktopTurnsDark)
 
 TEST(DesktopIdentity, MatchesTheDesktopEntry)
 {
-    // Wayland's app id and the X11 window class come from these.
-    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.example.Lettergrim");
-    EXPECT_EQ(QCoreApplication::applicationName(), "org.example.Lettergrim");
+    // Wayland's app id and the X11 window class come from these; the build names the entry
+    // after the id, and its window class must be the X11 one.
+    const std::string id = QGuiApplication::desktopFileName().toStdString();
+    const std::filesystem::path entry =
+        std::filesystem::path(LETTERGRIM_BINARY_DIR) / "dist" / (id + ".desktop");
+    ASSERT_TRUE(std::filesystem::is_regular_file(entry)) << entry;
+    EXPECT_NE(readFile(entry.string()).find("\nStartupWMClass=" + id + "\n"), std::string::npos);
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), id);
 }
 
 struct FrameCase
