@@ -102,6 +102,22 @@ pyatspi.Registry.registerEventListener(
 pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
 
 
+# A description that changes is told as it changes; a reader need not ask again to learn it.
+descriptions_told = []
+
+
+def on_description_changed(event):
+    try:
+        descriptions_told.append((event.source.name, event.source.description))
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(
+    on_description_changed, "object:property-change:accessible-description"
+)
+
+
 def registered_events():
     """The events the registry knows listeners for, as the game will ask for them."""
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -133,6 +149,7 @@ def registered_events():
 # once the registry knows all of this script's listeners, as it knows a screen reader's.
 LISTENED = {
     "focus",
+    "object:propertychange:accessibledescription",
     "object:textcaretmoved",
     "object:textselectionchanged",
     "object:statechanged:showing",
@@ -432,6 +449,10 @@ check(
     not c["Holder of the top guesses left"].description,
     "a settled name box is described %r" % c["Holder of the top guesses left"].description,
 )
+wait_for(
+    "the red name box's new description to be told",
+    lambda: ("Holder of the top time", "new record: type your name here") in descriptions_told,
+)
 check(value(c["Rounds won, percent"]) == (100, 0, 100), "percent after a win: %s" % (value(c["Rounds won, percent"]),))
 wait_for("Begin to show after the win", lambda: showing(controls()["Begin"]))
 print("won")
@@ -440,6 +461,10 @@ print("won")
 
 begin()
 check(not controls()["Holder of the top time"].description, "the saved name box is still described")
+wait_for(
+    "the saved name box's cleared description to be told",
+    lambda: descriptions_told[-1:] == [("Holder of the top time", "")],
+)
 misses = "abcdfghijk"
 for n, letter in enumerate(misses, start=1):
     guess(letter, False, set(), 10 - n)
