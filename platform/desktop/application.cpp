@@ -2,6 +2,7 @@
 
 #include "platform/base/charset.h"
 #include "platform/desktop/palette.h"
+#include "platform/desktop/resource_limits.h"
 #include "platform/desktop/startup_report.h"
 
 #include <QApplication>
@@ -30,9 +31,11 @@ std::string programPath(const char *argv0)
 
 void Application::initialize(int &argc, char **argv)
 {
+    meetResourceLimits();
     holdStartupMessages();
     app = new QApplication(argc, argv);
     releaseStartupMessages();
+    endOnFatalFailures();
     // The desktop entry's id (LETTERGRIM_APP_ID in CMake): Wayland's app id and the X11 window
     // class, by which docks and task bars find the entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(LETTERGRIM_APP_ID));

@@ -1,5 +1,7 @@
 #include "platform/desktop/startup_report.h"
 
+#include "platform/desktop/resource_limits.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
@@ -208,6 +210,7 @@ void startupFilter(QLoggingCategory *category)
 void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const std::lock_guard<std::mutex> lock(heldMutex);
+    endIfThreadFailed(text.toStdString());
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "lettergrim: %s\n", startFailure(text).c_str());
         std::_Exit(1);

@@ -42,10 +42,15 @@ protected:
             return;
         const qreal ratio = devicePixelRatioF();
         if (m_shown.isNull() || m_shown.devicePixelRatio() != ratio) {
+            // Made once here, in a format the screen takes by a plain copy: converted while
+            // drawn, its rows would go to Qt's helper threads on every paint.
+            const QImage full = m_image.convertToFormat(m_image.hasAlphaChannel()
+                    ? QImage::Format_ARGB32_Premultiplied
+                    : QImage::Format_RGB32);
             const QSize device(qRound(m_image.width() * ratio), qRound(m_image.height() * ratio));
-            m_shown = device == m_image.size() ? m_image
-                                               : m_image.convertToFormat(m_full).scaled(device,
-                                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_shown = device == m_image.size()
+                ? full
+                : full.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             m_shown.setDevicePixelRatio(ratio);
         }
         QPainter painter(this);
@@ -56,14 +61,12 @@ private:
     void take(const QImage &image)
     {
         m_unread.clear();
-        m_full = image.format();
         m_image = compactImage(image);
         m_shown = QImage();
     }
 
     QString m_unread; // a file whose header was checked, still to be read
     QImage m_image;
-    QImage::Format m_full = QImage::Format_RGB32; // the format it was read in
     QImage m_shown; // m_image at the device's resolution
 };
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -199,5 +200,25 @@ TEST(Dispatch, ReportsOurErrorsAndLetsOthersThrough)
     EXPECT_EQ(boxes.shown[0].text, "File not found.");
 
     EXPECT_THROW(dispatch([] { throw std::runtime_error("not ours"); }), std::runtime_error);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// An allocation that fails inside a handler is reported like any other error, and the next
+// handler runs as usual.
+TEST(Dispatch, ReportsAFailedAllocation)
+{
+    ScriptedBoxes boxes([](const SeenBox &) { return mrOk; });
+    bool after = false;
+    dispatch([&] {
+        // As the allocator throws it; a real refusal would stop a sanitized build instead.
+        throw std::bad_alloc();
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Out of memory.");
+    EXPECT_EQ(boxes.shown[0].type, mtError);
+    dispatch([&] { after = true; });
+    EXPECT_TRUE(after);
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
