@@ -42,12 +42,11 @@ std::string baseOf(const std::string &path)
 }
 
 // Names the machine whose process ids a temporary's name carries: its host, its boot and its
-// process-id namespace. A folder shared between machines or containers then holds temporaries
-// of several, and a save judges only those of its own.
+// process-id namespace, so that names made by several at once in one folder do not meet.
 struct Machine
 {
     std::string tag;
-    bool known; // false: this machine cannot be told apart, so no temporary is judged dead
+    bool known; // false: this machine cannot be told apart, so no process id of it is judged
 };
 
 const Machine &thisMachine()
@@ -74,53 +73,124 @@ const Machine &thisMachine()
     return machine;
 }
 
-// ".dontopen.txt.<machine>.", then the process id and a serial number.
-std::string temporaryPrefix(const std::string &base)
+// ".dontopen.txt.", then the machine, the process id and a serial number.
+std::string temporaryPrefix(const std::string &base) { return "." + base + "."; }
+
+// A save holds a lock on its temporary from its making until it is in place or removed, so a
+// temporary that nobody holds is one that a save which died left, wherever it ran. The lock
+// belongs to the open file, not the process: a second descriptor of this process does not free
+// it on closing. Returns 0, or the errno (EAGAIN: held by someone else).
+int lockWhole(int fd, short type)
 {
-    return "." + base + "." + thisMachine().tag + ".";
+    struct flock lock
+    {
+    };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : (errno == EACCES ? EAGAIN : errno);
 }
 
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Returns the descriptor, locked where the file system can lock, or -1 with errno set.
 int createTemporary(
     const std::string &folder, const std::string &base, mode_t bits, std::string &path)
 {
     static unsigned serial = 0;
-    const std::string prefix =
-        folder + "/" + temporaryPrefix(base) + std::to_string(getpid()) + ".";
+    const std::string prefix = folder + "/" + temporaryPrefix(base) + thisMachine().tag + "."
+        + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = prefix + std::to_string(++serial);
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, bits);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // Between the making and the lock another save may have found it unheld and removed
+        // it: then the name no longer leads here, and the next name is tried.
+        struct stat made
+        {
+        };
+        struct stat named
+        {
+        };
+        const int locked = lockWhole(fd, F_WRLCK);
+        if (locked != EAGAIN && ::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0
+            && sameFile(made, named))
             return fd;
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
-// A save killed part-way leaves its temporary behind; the next save clears those of this machine
-// whose process is gone. A live one may be another instance's save in progress.
+// "<machine>.<pid>.<serial>": the machine and the process id, or nothing for another name.
+std::optional<std::pair<std::string_view, long>> temporaryOwner(std::string_view rest)
+{
+    const auto serialDot = rest.rfind('.');
+    if (serialDot == std::string_view::npos || serialDot + 1 == rest.size()
+        || rest.find_first_not_of("0123456789", serialDot + 1) != std::string_view::npos)
+        return std::nullopt;
+    const auto pidDot = rest.rfind('.', serialDot - 1);
+    if (pidDot == std::string_view::npos || pidDot == 0 || serialDot == 0)
+        return std::nullopt;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data() + pidDot + 1, rest.data() + serialDot, pid);
+    if (ec != std::errc() || end != rest.data() + serialDot || pid <= 0)
+        return std::nullopt;
+    return std::pair(rest.substr(0, pidDot), pid);
+}
+
+// A save killed part-way leaves its temporary behind; the next save clears each that nobody
+// holds, made on this machine or another (another boot, a container, a computer sharing the
+// folder). One of this machine whose process still lives is kept all the same: a save of a
+// build that took no lock. Where the file system has no locks, only those of this machine whose
+// process is gone are cleared.
 void removeAbandonedTemporaries(const std::string &folder, const std::string &base)
 {
-    if (!thisMachine().known)
-        return;
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const std::string prefix = temporaryPrefix(base);
+    const std::string &mine = thisMachine().tag;
     while (const dirent *entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (!name.starts_with(prefix))
             continue;
-        const std::string_view rest = name.substr(prefix.size());
-        const auto dot = rest.find('.');
-        if (dot == std::string_view::npos || dot + 1 == rest.size()
-            || rest.find_first_not_of("0123456789", dot + 1) != std::string_view::npos)
+        const auto owner = temporaryOwner(name.substr(prefix.size()));
+        if (!owner)
             continue;
-        long pid = 0;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
-        if (ec != std::errc() || end != rest.data() + dot || pid <= 0)
+        const bool ours = thisMachine().known && owner->first == mine;
+        const bool processGone =
+            ours && ::kill(static_cast<pid_t>(owner->second), 0) != 0 && errno == ESRCH;
+        if (ours && !processGone)
             continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        short lockType = F_RDLCK;
+        int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES) {
+            lockType = F_WRLCK;
+            fd = ::openat(::dirfd(dir), entry->d_name, O_WRONLY | flags);
+        }
+        if (fd < 0)
+            continue;
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        const int locked = lockWhole(fd, lockType);
+        const bool unheld = locked == 0 || (locked != EAGAIN && processGone);
+        if (unheld && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && sameFile(opened, named))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -243,18 +313,26 @@ public:
             ::close(m_fd);
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        if (m_holder >= 0)
+            ::close(m_holder);
     }
     Temporary(const Temporary &) = delete;
     Temporary &operator=(const Temporary &) = delete;
 
     int fd() const { return m_fd; }
     const std::string &path() const { return m_path; }
-    int close() { return ::close(std::exchange(m_fd, -1)); }
+    // Closed to learn of a late write error; a second descriptor keeps the lock until the end.
+    int close()
+    {
+        m_holder = ::dup(m_fd);
+        return ::close(std::exchange(m_fd, -1));
+    }
     void release() { m_path.clear(); }
 
 private:
     int m_fd;
     std::string m_path;
+    int m_holder = -1;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,9 +235,9 @@ TEST_F(TextFileWriteTest, ProcessDyingBeforeTheRenameLeavesTheOldFileWhole)
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"dontopen.txt"});
 }
 
-// Only a temporary of this machine whose process is gone is cleared: a folder may be shared
-// with other machines, whose process ids mean nothing here.
-TEST_F(TextFileWriteTest, SaveClearsOnlyThisMachinesTemporariesWhoseProcessIsGone)
+// A save clears each temporary that no save holds, whatever machine, boot or process-id
+// namespace made it, and never one that a save holds while it writes.
+TEST_F(TextFileWriteTest, SaveClearsTheTemporariesNobodyHolds)
 {
     pid_t child = 0;
     ASSERT_TRUE(saveDiesBefore(3, {"killed mid-save"}, child));
@@ -254,17 +255,58 @@ TEST_F(TextFileWriteTest, SaveClearsOnlyThisMachinesTemporariesWhoseProcessIsGon
     std::erase(boot, '-');
     EXPECT_NE(machine.find(boot), std::string::npos) << "the name tells this boot: " << dead;
 
-    const std::string otherMachine = ".dontopen.txt.other-" + machine + pidPart + "1";
-    const std::string live = ".dontopen.txt." + machine + "." + std::to_string(getpid()) + ".77";
-    const std::string unnamed = ".dontopen.txt." + std::to_string(child) + ".1";
-    for (const std::string &name : {otherMachine, live, unnamed})
-        writeFile(name, "another save");
-    writeFile(".dontopen.txt.notes", "not ours");
+    struct Case
+    {
+        std::string name;
+        bool held; // a save writing it holds its lock
+        bool kept;
+    };
+    const std::string me = "." + std::to_string(getpid()) + ".";
+    const Case cases[] = {
+        {dead, false, false},
+        {".dontopen.txt.other-" + machine + pidPart + "1", false, false},
+        {".dontopen.txt.other-" + machine + pidPart + "2", true, true},
+        {".dontopen.txt.host-of-another-boot" + me + "3", false, false},
+        {".dontopen.txt.host-of-another-boot" + me + "4", true, true},
+        {".dontopen.txt." + machine + pidPart + "5", true, true},
+        // A save of this machine whose process lives may be of a build that takes no lock.
+        {".dontopen.txt." + machine + me + "77", false, true},
+        {".dontopen.txt." + std::to_string(child) + ".1", false, true},
+        {".dontopen.txt.notes", false, true},
+    };
+    std::vector<int> holds;
+    std::vector<std::string> kept = {"dontopen.txt"};
+    for (const Case &c : cases) {
+        if (c.name != dead)
+            writeFile(c.name, "another save");
+        if (c.held) {
+            // A lock of its own open file, as the other save takes it.
+            const int fd = ::open(c.name.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0) << c.name;
+            struct flock lock
+            {
+            };
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0) << c.name;
+            holds.push_back(fd);
+        }
+        if (c.kept)
+            kept.push_back(c.name);
+    }
     rewriteWith({"next"});
-    std::vector<std::string> kept = {
-        unnamed, live, otherMachine, ".dontopen.txt.notes", "dontopen.txt"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(folderEntries(), kept);
+
+    // Once their saves are gone, the next save clears them too.
+    for (const int fd : holds)
+        ::close(fd);
+    rewriteWith({"after"});
+    kept = {".dontopen.txt." + machine + me + "77", cases[7].name, ".dontopen.txt.notes",
+        "dontopen.txt"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folderEntries(), kept);
+    EXPECT_EQ(readFile("dontopen.txt"), "after\r\n");
 }
 
 struct WriteFault
