@@ -1,6 +1,7 @@
 #include "platform/files/file_system.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -74,8 +75,41 @@ int openOne(const std::string &name)
 
 } // namespace
 
+void followGameFolder()
+{
+    // The path of the folder last seen alive, taken anew only when the folder changed.
+    static std::string knownPath;
+    static dev_t knownDevice = 0;
+    static ino_t knownInode = 0;
+    struct stat here
+    {
+    };
+    if (::stat(".", &here) != 0)
+        return;
+    if (here.st_nlink > 0) {
+        if (here.st_dev != knownDevice || here.st_ino != knownInode || knownPath.empty()) {
+            char path[PATH_MAX];
+            if (::getcwd(path, sizeof path)) {
+                knownPath = path;
+                knownDevice = here.st_dev;
+                knownInode = here.st_ino;
+            }
+        }
+        return;
+    }
+    struct stat there
+    {
+    };
+    if (!knownPath.empty() && ::stat(knownPath.c_str(), &there) == 0 && S_ISDIR(there.st_mode)
+        && ::chdir(knownPath.c_str()) == 0) {
+        knownDevice = there.st_dev;
+        knownInode = there.st_ino;
+    }
+}
+
 std::string findFileName(const std::string &name)
 {
+    followGameFolder();
     struct stat st
     {
     };
@@ -92,6 +126,7 @@ std::string findFileName(const std::string &name)
 
 int openRegularFile(const std::string &name)
 {
+    followGameFolder();
     const int fd = openOne(name);
     if (fd >= 0 || errno != ENOENT)
         return fd;

@@ -207,6 +207,46 @@ TEST_F(ReliabilityTest, AVanishedGameFolderIsReportedOnce)
     EXPECT_EQ(person.openBoxes(), 0);
 }
 
+// Removed and put back at its path while the game runs: one report, then the game goes on in
+// the folder at that path, tick, guess and save alike.
+TEST_F(ReliabilityTest, AGameFolderPutBackAtItsPathIsFoundAgain)
+{
+    const std::filesystem::path game = std::filesystem::current_path() / "game";
+    const auto fill = [&] {
+        std::filesystem::create_directory(game);
+        writeFile(game / "HANGMAN.txt", "1\r\napple\r\n");
+        writeFile(game / "dontopen.txt", recordsTable("1", "10", "2147483647", "Old"));
+    };
+    fill();
+    std::filesystem::current_path(game);
+    begin();
+    tick();
+    ASSERT_EQ(form->topGleftName.text(), "Old");
+
+    std::filesystem::remove_all(game);
+    tick(5);
+    EXPECT_EQ(errorReports(), std::vector<std::string>{"File not found."});
+    fill();
+    writeFile(game / "dontopen.txt", recordsTable("1", "10", "2147483647", "Back"));
+    boxes.clear();
+    tick();
+    EXPECT_EQ(form->topGleftName.text(), "Back");
+    press(letter('p'));
+    tick();
+    EXPECT_EQ(board().substr(0, 5), "?pp??");
+    EXPECT_TRUE(errorReports().empty()) << errorReports().front();
+
+    form->topGleftName.setColor(clRed);
+    form->topGleftName.setText("Ada");
+    answers = {mrYes};
+    dispatch([&] { form->Button1Click(&form->Button1); });
+    tick();
+    begin();
+    EXPECT_TRUE(errorReports().empty()) << errorReports().front();
+    EXPECT_EQ(readFile(game / "dontopen.txt"),
+        "1\r\nBack\r\n10\r\nAda\r\n2147483647\r\nBack\r\n" + kWarningLine);
+}
+
 // A failure that happens once, in a tick inside another failure's report, is told after it.
 TEST_F(ReliabilityTest, AOneOffFailureUnderAReportIsToldWhenItCloses)
 {
