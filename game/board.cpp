@@ -8,9 +8,10 @@ std::array<TEdit *, 12> TForm1::spots()
 
 std::array<TButton *, 26> TForm1::letterPad()
 {
-    return {&buta, &butb, &butc, &butd, &bute, &butf, &butg, &buth, &buti, &butj, &butk, &butl,
-        &butm, &butn, &buto, &butp, &butq, &butr, &buts, &butt, &butu, &butv, &butw, &butx, &buty,
-        &butz};
+    std::array<TButton *, 26> pad{};
+    for (std::size_t i = 0; i < pad.size(); ++i)
+        pad[i] = &(this->*kLetterKeys[i].button);
+    return pad;
 }
 
 std::array<TImage *, 10> TForm1::stages()

@@ -211,21 +211,12 @@ TForm1::TForm1()
     edit(Edit16, "Edit16", 8, 120, 81, 24, "Letters Left:", Box::ReadOnly,
         QStringLiteral("letters left label"));
 
-    const std::array<TButton *, 26> letterButtons = letterPad();
-    using Handler = void (TForm1::*)(TObject *);
-    const std::array<Handler, 26> letterHandlers{&TForm1::butaClick, &TForm1::butbClick,
-        &TForm1::butcClick, &TForm1::butdClick, &TForm1::buteClick, &TForm1::butfClick,
-        &TForm1::butgClick, &TForm1::buthClick, &TForm1::butiClick, &TForm1::butjClick,
-        &TForm1::butkClick, &TForm1::butlClick, &TForm1::butmClick, &TForm1::butnClick,
-        &TForm1::butoClick, &TForm1::butpClick, &TForm1::butqClick, &TForm1::butrClick,
-        &TForm1::butsClick, &TForm1::buttClick, &TForm1::butuClick, &TForm1::butvClick,
-        &TForm1::butwClick, &TForm1::butxClick, &TForm1::butyClick, &TForm1::butzClick};
     for (const PadKey &key : kPad) {
-        const int index = key.letter - 'a';
+        const LetterKey &letter = kLetterKeys[key.letter - 'a'];
         const char capital[] = {static_cast<char>(key.letter - 'a' + 'A'), '\0'};
         const std::string name = std::string("but") + key.letter;
-        button(*letterButtons[index], name.c_str(), key.left, key.top, 33, 33, capital,
-            QStringLiteral("letter %1").arg(QLatin1Char(capital[0])), letterHandlers[index]);
+        button(this->*letter.button, name.c_str(), key.left, key.top, 33, 33, capital,
+            QStringLiteral("letter %1").arg(QLatin1Char(capital[0])), letter.click);
     }
 
     edit(Edit17, "Edit17", 8, 288, 97, 24, "Guesses Left:", Box::ReadOnly,

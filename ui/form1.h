@@ -6,6 +6,7 @@
 #include "ui/gauge.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 class TForm1 : public TForm
@@ -112,5 +113,35 @@ private:
     void announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox, const char *cue,
         const std::string &record, const std::string &shownValue);
 };
+
+// The letter pad, a to z: each letter's button and the handler of its click.
+struct LetterKey
+{
+    char letter;
+    TButton TForm1::*button;
+    void (TForm1::*click)(TObject *sender);
+};
+inline constexpr std::array<LetterKey, 26> kLetterKeys{
+    {{'a', &TForm1::buta, &TForm1::butaClick}, {'b', &TForm1::butb, &TForm1::butbClick},
+        {'c', &TForm1::butc, &TForm1::butcClick}, {'d', &TForm1::butd, &TForm1::butdClick},
+        {'e', &TForm1::bute, &TForm1::buteClick}, {'f', &TForm1::butf, &TForm1::butfClick},
+        {'g', &TForm1::butg, &TForm1::butgClick}, {'h', &TForm1::buth, &TForm1::buthClick},
+        {'i', &TForm1::buti, &TForm1::butiClick}, {'j', &TForm1::butj, &TForm1::butjClick},
+        {'k', &TForm1::butk, &TForm1::butkClick}, {'l', &TForm1::butl, &TForm1::butlClick},
+        {'m', &TForm1::butm, &TForm1::butmClick}, {'n', &TForm1::butn, &TForm1::butnClick},
+        {'o', &TForm1::buto, &TForm1::butoClick}, {'p', &TForm1::butp, &TForm1::butpClick},
+        {'q', &TForm1::butq, &TForm1::butqClick}, {'r', &TForm1::butr, &TForm1::butrClick},
+        {'s', &TForm1::buts, &TForm1::butsClick}, {'t', &TForm1::butt, &TForm1::buttClick},
+        {'u', &TForm1::butu, &TForm1::butuClick}, {'v', &TForm1::butv, &TForm1::butvClick},
+        {'w', &TForm1::butw, &TForm1::butwClick}, {'x', &TForm1::butx, &TForm1::butxClick},
+        {'y', &TForm1::buty, &TForm1::butyClick}, {'z', &TForm1::butz, &TForm1::butzClick}}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kLetterKeys.size(); ++i)
+            if (kLetterKeys[i].letter != static_cast<char>('a' + i))
+                return false;
+        return true;
+    }(),
+    "the letter pad runs from a to z");
 
 extern TForm1 *Form1;
