@@ -1,0 +1,58 @@
+#include "platform/a11y/covers.h"
+
+#include "platform/a11y/traits.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QWidget>
+
+using namespace a11y;
+
+namespace {
+
+void tellShowing(QWidget *widget)
+{
+    QAccessibleEvent event(
+        widget, isCovered(widget) ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
+// A control shown or hidden over others changes whether those can be seen.
+class CoverWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && forms().contains(watched)) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            && QAccessible::isActive()) {
+            if (auto *control = qobject_cast<QWidget *>(watched))
+                coverChanged(control);
+        }
+        return false;
+    }
+
+private:
+    static void coverChanged(QWidget *control)
+    {
+        QWidget *form = control->parentWidget();
+        if (!form || !forms().contains(form))
+            return;
+        const QObjectList &siblings = form->children();
+        const QRect place = control->geometry();
+        for (qsizetype i = 0, self = siblings.indexOf(control); i < self; ++i) {
+            auto *below = qobject_cast<QWidget *>(siblings[i]);
+            if (below && !below->isHidden() && place.contains(below->geometry()))
+                tellShowing(below);
+        }
+    }
+};
+
+} // namespace
+
+void a11y::watchCovers(QWidget *form) { form->installEventFilter(new CoverWatcher(form)); }
