@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -46,7 +48,8 @@ protected:
             "--log-target=stderr", "--log-level=error", "--load=module-null-sink",
             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
         std::vector<std::string> env = {"HOME=" + (dir / "home").string(),
-            "XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "PATH=/usr/bin:/bin"};
+            "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
+            std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
         std::vector<char *> argv, envp;
         for (auto &a : args)
             argv.push_back(a.data());
@@ -65,6 +68,7 @@ protected:
                 dup2(fileno(out), 2);
             }
             execvpe("pulseaudio", argv.data(), envp.data());
+            std::fprintf(stderr, "missing pulseaudio: %s\n", std::strerror(errno));
             _exit(127);
         }
 
