@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the game with -DLETTERGRIM_SYSTEM_FONTS=ON beside the given one, which carries the
+# fonts of ui/fonts/, and shows that with the same font files the two windows are the same to
+# the pixel: each is started under one Xvfb of this test's own and its window taken once it has
+# settled. Exits 77 (skipped) where a tool or a font package is missing, except in CI.
+# Arguments: the built lettergrim binary (the embedded fonts), the source folder.
+set -euo pipefail
+
+binary=$(readlink -f -- "$1")
+source_dir=$(readlink -f -- "$2")
+helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
+# shellcheck source=e2e/missing.sh
+source "$helpers/missing.sh"
+# shellcheck source=e2e/xauthority.sh
+source "$helpers/xauthority.sh"
+comic=/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
+roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf
+missing=()
+for tool in Xvfb xdpyinfo xdotool import identify cmake; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -f "$comic" ] || missing+=(fonts-comic-neue)
+[ -f "$roboto" ] || missing+=(fonts-roboto-unhinted)
+end_if_missing "${missing[@]}"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-fonts.XXXXXX")
+xvfb_pid=""
+game_pid=""
+stop()
+{
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+trap 'stop "$game_pid"; stop "$xvfb_pid"; rm -rf -- "$scratch"' EXIT
+fail()
+{
+    echo "FAILED: $*" >&2
+    exit 1
+}
+# Waits for a condition, 30 s at most.
+poll()
+{
+    local what=$1 deadline=$((SECONDS + 30))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+cmp -s "$comic" "$source_dir/ui/fonts/ComicNeue-Bold.otf" ||
+    fail "the system's ComicNeue-Bold.otf is not the one in ui/fonts/"
+cmp -s "$roboto" "$source_dir/ui/fonts/Roboto-Bold.ttf" ||
+    fail "the system's Roboto-Bold.ttf is not the one in ui/fonts/"
+echo "ok: the system's font files are those in ui/fonts/"
+
+cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DBUILD_TESTING=OFF \
+    -DLETTERGRIM_SYSTEM_FONTS=ON >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; exit 1; }
+cmake --build "$scratch/build" --target lettergrim >>"$scratch/build.log" 2>&1 ||
+    { tail -n 40 "$scratch/build.log" >&2; exit 1; }
+system_binary=$scratch/build/app/lettergrim
+grep -q "LETTERGRIM_COMIC_NEUE_FILE:FILEPATH=$comic" "$scratch/build/CMakeCache.txt" ||
+    fail "the build did not take $comic"
+echo "ok: a build with the system's fonts"
+
+export XAUTHORITY=$scratch/xauthority
+write_xauthority "$XAUTHORITY"
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+xvfb_answers()
+{
+    [ -s "$scratch/display" ] && DISPLAY=:$(head -n 1 "$scratch/display") xdpyinfo >/dev/null 2>&1
+}
+poll "Xvfb to answer" xvfb_answers
+export DISPLAY=:$(head -n 1 "$scratch/display")
+
+# shot BINARY NAME: the window of the game, once two takes in a row are the same.
+shot()
+{
+    local game=$1 name=$2 folder=$scratch/$2 id=""
+    mkdir -p "$folder/run" "$folder/home"
+    chmod 700 "$folder/run"
+    cp -- "$source_dir/data/HANGMAN.txt" "$source_dir/data/dontopen.txt" "$folder/"
+    (cd "$folder" && exec env -u WAYLAND_DISPLAY HOME="$folder/home" XDG_RUNTIME_DIR="$folder/run" \
+        XDG_CONFIG_HOME="$folder/home" QT_QPA_PLATFORM=xcb \
+        ALSA_CONFIG_PATH="$helpers/alsa-null.conf" "$game" >"$folder/game.log" 2>&1) &
+    game_pid=$!
+    find_window()
+    {
+        kill -0 "$game_pid" 2>/dev/null || fail "the $name game ended: $(cat "$folder/game.log")"
+        id=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Lettergrim$' 2>/dev/null |
+            head -n 1) && [ -n "$id" ]
+    }
+    poll "the $name window" find_window
+    xdotool mousemove 0 0
+    # Painted (the window's many colours, not a bare background) and the same twice.
+    settled()
+    {
+        import -window "$id" -depth 8 "$folder/now.ppm" 2>/dev/null || return 1
+        if [ -f "$folder/before.ppm" ] && cmp -s "$folder/before.ppm" "$folder/now.ppm" &&
+            [ "$(identify -format %k "$folder/now.ppm")" -ge 16 ]; then
+            return 0
+        fi
+        mv -f "$folder/now.ppm" "$folder/before.ppm"
+        return 1
+    }
+    poll "the $name window to settle" settled
+    mv -f "$folder/now.ppm" "$scratch/$name.ppm"
+    stop "$game_pid"
+    game_pid=""
+}
+shot "$binary" embedded
+shot "$system_binary" system
+if ! cmp -s "$scratch/embedded.ppm" "$scratch/system.ppm"; then
+    cp -f "$scratch/embedded.ppm" "$scratch/system.ppm" "$PWD/" 2>/dev/null || true
+    fail "the windows differ (embedded.ppm and system.ppm in $PWD)"
+fi
+echo "ok: the window is the same to the pixel with the system's fonts ($(identify -format '%wx%h, %k colours' "$scratch/system.ppm"))"
