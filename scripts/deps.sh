@@ -16,7 +16,7 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    fonts-comic-neue alsa-utils
+    fonts-comic-neue fonts-roboto-unhinted alsa-utils
     xvfb xdotool x11-utils imagemagick time valgrind strace
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
