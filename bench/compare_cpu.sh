@@ -5,7 +5,10 @@
 #   bench/compare_cpu.sh GAME_A GAME_B [runs] [seconds]     (defaults: 5, 10)
 #
 # Prints each run's CPU microseconds and B / A, then the median ratio. A build may be a script
-# that execs the game, to try an environment setting.
+# that execs the game, to try an environment setting (a scale factor too: the clicks follow the
+# window's size). No figure is given for a run unless each build proves, over the very seconds
+# measured, that it ran a round: it opens its records file ten times a second (counted from
+# outside, bench/count_opens.py), and at the end its window shows a round's look.
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: compare_cpu.sh GAME_A GAME_B [runs] [seconds]" >&2; exit 2; }
@@ -21,14 +24,22 @@ fail() {
 }
 # shellcheck source=bench/lib.sh
 source "$here/lib.sh"
-for tool in Xvfb xdotool xdpyinfo; do
+for tool in Xvfb xdotool xdpyinfo xwininfo import convert compare python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 scratch=$(mktemp -d /tmp/lettergrim-compare-XXXXXX)
 pids=()
 xvfb_pid=""
+opens_pid=""
+opens_a_pid=""
 cleanup() {
-    for pid in "${pids[@]}" $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    local status=$? keep
+    if [ "$status" -ne 0 ] && compgen -G "$scratch/*.png" >/dev/null; then
+        keep=$(mktemp -d /tmp/lettergrim-compare-failed-XXXXXX)
+        cp "$scratch"/*.png "$keep/"
+        echo "compare_cpu.sh: the screenshots are kept in $keep" >&2
+    fi
+    for pid in "${pids[@]}" $xvfb_pid $opens_pid $opens_a_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -39,11 +50,12 @@ printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-start_xvfb 1280x1024 "$scratch" "$scratch/xvfb.log"
+start_xvfb 2560x1200 "$scratch" "$scratch/xvfb.log"
 
 # Starts a build in a folder of its own, puts its window at x, and begins a round, Sound off.
+# Prints its process and its window.
 begin() {
-    local game=$1 folder=$2 x=$3 pid window=""
+    local game=$1 folder=$2 x=$3 pid window="" scale
     mkdir -p "$folder"
     cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$folder/"
     (cd "$folder" && exec "$game" >/dev/null 2>&1) &
@@ -57,27 +69,45 @@ begin() {
     sleep 1
     xdotool windowmove "$window" "$x" 10
     sleep 0.5
-    xdotool mousemove --window "$window" 508 336 click 1 # Sound off
-    xdotool mousemove --window "$window" 168 200 click 1 # Begin
-    xdotool mousemove 1279 1023
-    echo "$pid"
+    scale=$(window_scale "$window")
+    xdotool mousemove --window "$window" "$(scaled 508 "$scale")" "$(scaled 336 "$scale")" click 1 # Sound off
+    xdotool mousemove --window "$window" "$(scaled 168 "$scale")" "$(scaled 200 "$scale")" click 1 # Begin
+    xdotool mousemove 2559 1199
+    echo "$pid $window"
 }
 
 : >"$scratch/ratios"
 for i in $(seq "$runs"); do
     pids=()
-    pids+=("$(begin "${games[0]}" "$scratch/a$i" 0)")
-    pids+=("$(begin "${games[1]}" "$scratch/b$i" 640)")
+    read -r pid_a window_a < <(begin "${games[0]}" "$scratch/a$i" 0)
+    [ -n "${window_a:-}" ] || fail "A did not start"
+    pids+=("$pid_a")
+    read -r pid_b window_b < <(begin "${games[1]}" "$scratch/b$i" 1280)
+    [ -n "${window_b:-}" ] || fail "B did not start"
+    pids+=("$pid_b")
     sleep 1
-    a0=$(cpu_ns "${pids[0]}") b0=$(cpu_ns "${pids[1]}")
+    opens_start "$scratch/a$i/dontopen.txt" "$scratch/opens-a"
+    opens_a_pid=$opens_pid
+    opens_start "$scratch/b$i/dontopen.txt" "$scratch/opens-b"
+    a0=$(cpu_ns "$pid_a") b0=$(cpu_ns "$pid_b")
     sleep "$seconds"
-    a1=$(cpu_ns "${pids[0]}") b1=$(cpu_ns "${pids[1]}")
+    a1=$(cpu_ns "$pid_a") b1=$(cpu_ns "$pid_b")
+    opens_stop "$scratch/opens-b"
+    opens_b=$opens
+    opens_pid=$opens_a_pid opens_a_pid=""
+    opens_stop "$scratch/opens-a"
+    opens_a=$opens
+    round_look_check "A" "$window_a" "$scratch/a$i.png"
+    round_look_check "B" "$window_b" "$scratch/b$i.png"
     kill "${pids[@]}"
     wait "${pids[@]}" 2>/dev/null || true
     pids=()
+    opens_check "A" "$opens_a" "$seconds"
+    opens_check "B" "$opens_b" "$seconds"
     ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { printf "%.3f", b / a }')
     echo "$ratio" >>"$scratch/ratios"
-    echo "run $i: A $(((a1 - a0) / 1000)) us, B $(((b1 - b0) / 1000)) us, B / A $ratio"
+    echo "run $i: A $(((a1 - a0) / 1000)) us, B $(((b1 - b0) / 1000)) us, B / A $ratio" \
+        "(records opened $opens_a and $opens_b times)"
 done
 sort -g "$scratch/ratios" | awk '{ v[NR] = $1 } END {
     printf "B / A: median %.2fx (%.2f-%.2f) over %d runs\n", \

@@ -9,10 +9,13 @@
 #
 # MEASURE_CPU_SECONDS sets the CPU window (20). Each run's screenshot of the round, the programs'
 # output and every figure stay in the build folder's measure/. Fails, and reports no figure,
-# when it cannot find a program's own window or cannot show that the round ran.
+# when it cannot find a program's own window or cannot show that the round ran all through the
+# CPU window: over those very seconds a round, and the floor's reading modes, open the records
+# file ten times a second (counted from outside, bench/count_opens.py), and at their end the
+# game's window shows a round's look (bench/round-look.png).
 #
 # Needs the game and the floor built (-DLETTERGRIM_BENCH=ON), Xvfb, xdotool, xwininfo, xdpyinfo,
-# ImageMagick's import and strace. Public tools and /proc only.
+# ImageMagick and python3. Public tools and /proc only.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +26,6 @@ game="$build/app/lettergrim"
 floor="$build/bench/floor/lettergrim_floor"
 settle_s=3 # from the window mapped to the memory reading, and to the click on Begin
 cpu_s=${MEASURE_CPU_SECONDS:-20}
-proof_s=3 # how long the records file's opens are counted, after the CPU window
 kinds=(game floorB floorR floorC)
 
 fail() {
@@ -33,7 +35,7 @@ fail() {
 # shellcheck source=bench/lib.sh
 source "$here/lib.sh"
 
-for tool in Xvfb xdotool xwininfo xdpyinfo import strace; do
+for tool in Xvfb xdotool xwininfo xdpyinfo import convert compare python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 for program in "$game" "$floor"; do
@@ -46,9 +48,11 @@ mkdir -p "$out"
 scratch=$(mktemp -d /tmp/lettergrim-measure-XXXXXX)
 xvfb_pid=""
 program_pid=""
+opens_pid=""
 results="$out/runs.txt"
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$opens_pid" ] && kill "$opens_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$scratch"
@@ -82,13 +86,6 @@ start_kind() {
     esac
 }
 
-# Opens of the records file over proof_s seconds, counted from outside with strace.
-records_opens() {
-    timeout "$proof_s" strace -qq -e trace=openat -e signal=none -p "$1" -o "$scratch/strace.out" \
-        2>/dev/null || true
-    grep -c 'dontopen\.txt' "$scratch/strace.out" || true
-}
-
 # One run: appends "kind run mapped_us rss_kib hwm_kib cpu_us xvfb_us reads opens" to the results.
 run_one() {
     local kind=$1 run=$2 start mapped pid window
@@ -108,31 +105,35 @@ run_one() {
     local rss
     rss=$(status_kib "$pid" VmRSS)
     if [ "$kind" = game ]; then
-        xdotool mousemove --window "$window" 508 336 click 1 # Sound off
-        xdotool mousemove --window "$window" 168 200 click 1 # Begin
+        local scale
+        scale=$(window_scale "$window")
+        xdotool mousemove --window "$window" "$(scaled 508 "$scale")" "$(scaled 336 "$scale")" click 1 # Sound off
+        xdotool mousemove --window "$window" "$(scaled 168 "$scale")" "$(scaled 200 "$scale")" click 1 # Begin
     fi
     xdotool mousemove 1279 1023 # away from every window
     sleep 1
     local ns0 x0 reads0 ns1 x1 reads1
+    opens_start "$scratch/game/dontopen.txt" "$scratch/opens"
     ns0=$(cpu_ns "$pid") x0=$(cpu_ns "$xvfb_pid") reads0=$(read_calls "$pid")
     sleep "$cpu_s"
     ns1=$(cpu_ns "$pid") x1=$(cpu_ns "$xvfb_pid") reads1=$(read_calls "$pid")
+    opens_stop "$scratch/opens"
 
-    local opens hwm
-    opens=$(records_opens "$pid")
-    [ "$kind" = floorB ] || timeout 10 import -window "$window" "$out/$kind-$run.png"
+    local hwm
+    case $kind in
+    game) round_look_check "the game" "$window" "$out/$kind-$run.png" ;;
+    floorB) ;;
+    *) timeout 10 import -window "$window" "$out/$kind-$run.png" ;;
+    esac
     hwm=$(status_kib "$pid" VmHWM)
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     program_pid=""
 
-    # A round rereads the records file at every tick: ten times a second.
-    local expected=$((proof_s * 10)) low high
-    [ "$kind" = floorB ] && expected=0
-    low=$((expected * 7 / 10)) high=$((expected * 13 / 10))
-    if [ "$opens" -lt "$low" ] || [ "$opens" -gt "$high" ]; then
-        fail "$kind opened the records file $opens times in $proof_s s, not about $expected: \
-no round ran (screenshot: $out/$kind-$run.png)"
+    if [ "$kind" = floorB ]; then
+        [ "$opens" -eq 0 ] || fail "floorB opened the records file $opens times; it reads nothing"
+    else
+        opens_check "$kind" "$opens" "$cpu_s"
     fi
     local line
     line="$kind $run $mapped $rss $hwm $(((ns1 - ns0) / 1000)) $(((x1 - x0) / 1000))"
@@ -214,7 +215,7 @@ share=$((cpu_s * 10000)) # microseconds of CPU in one percent of a core over the
         printf '%-8s %-22s %-22s %-22s %-24s %s\n' "$kind" "$(cell "$kind" 3 1000 %.1f)" \
             "$(cell "$kind" 4 1024 %.1f)" "$(cell "$kind" 6 "$share" %.3f)" \
             "$(cell "$kind" 7 "$share" %.3f)" \
-            "$(stats "$results" "$kind" 9 "$proof_s" | cut -d' ' -f1)"
+            "$(stats "$results" "$kind" 9 "$cpu_s" | cut -d' ' -f1)"
     done
     echo
     echo "Exec to window mapped over $starts starts each, taking turns: game $(start_cell game),"
@@ -227,7 +228,7 @@ share=$((cpu_s * 10000)) # microseconds of CPU in one percent of a core over the
     echo "  CPU during a round, game / floorR:     $(ratio "$results" game floorR 6)"
     echo
     echo "every run: kind, run, mapped us, RSS KiB, peak RSS KiB, CPU us, Xvfb CPU us, read() calls,"
-    echo "records opens in ${proof_s} s"
+    echo "records opens during the CPU window"
     cat "$results"
 } | tee "$out/summary.txt"
 echo "screenshots, logs and every start: $out" >&2
