@@ -1,4 +1,5 @@
 #include "tests/support/records.h"
+#include "tests/support/widget_driver.h"
 #include "tests/window/window_fixture.h"
 
 #include <QAbstractButton>
@@ -143,6 +144,48 @@ TEST_P(ControlTest, StartsAsLaidOut)
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlTest, testing::ValuesIn(kControls),
     [](const testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
+
+// The gauges' settings from the layout, and what they draw with them: a border of black where
+// it has one, the pie without; the bar of guesses left blue once it is full.
+TEST_F(WindowTest, GaugesStartAsLaidOut)
+{
+    struct Case
+    {
+        const char *name;
+        TGauge &gauge;
+        TGaugeKind kind;
+        std::int32_t maximum;
+        TColor fore, back;
+        bool border;
+    };
+    const Case cases[] = {
+        {"percent", form->percent, gkText, 100, clBlack, clWhite, true},
+        {"ManCount", form->ManCount, gkVerticalBar, 10, clBlue, clBtnFace, true},
+        {"TimeCount", form->TimeCount, gkPie, 10, clRed, clBlue, false},
+    };
+    const QRgb black = qRgb(0, 0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.gauge.kind(), c.kind);
+        EXPECT_EQ(c.gauge.minValue(), 0);
+        EXPECT_EQ(c.gauge.maxValue(), c.maximum);
+        EXPECT_EQ(c.gauge.progress(), 0);
+        EXPECT_EQ(c.gauge.foreColor(), c.fore);
+        EXPECT_EQ(c.gauge.backColor(), c.back);
+        const QImage look = grab(c.gauge);
+        ASSERT_FALSE(look.isNull());
+        const QRgb corner = look.pixel(0, 0) & 0xFFFFFF;
+        EXPECT_EQ(corner == (black & 0xFFFFFF), c.border) << std::hex << corner;
+    }
+    form->Gleft.setText("10");
+    form->Timer1.deliverTick();
+    const QImage bar = grab(form->ManCount);
+    // Rows near the top and the bottom, clear of the percentage in the middle.
+    const qreal ratio = bar.devicePixelRatio();
+    for (const int y : {3, 20, 240, 253})
+        EXPECT_EQ(bar.pixel(qRound(20 * ratio), qRound(y * ratio)) & 0xFFFFFF, 0x0000FFu)
+            << "row " << y;
+}
 
 TEST_F(WindowTest, SpotsStandInOneRowSharingTheirEdges)
 {
