@@ -141,6 +141,12 @@ TEST_F(PacedDeviceTest, PlayWithWaitReturnsOnlyOnceTheSoundHasEnded)
         ASSERT_GT(length, 0.1) << cue;
         EXPECT_GE(playWaiting(player, cue), length - 0.1) << cue;
     }
+    // Longer than the sound system holds in its buffers, so a play that stops waiting once
+    // the last samples are handed over, not played, returns too soon here.
+    makeCue(sourcePath("data/ustart.wav"), {.padSeconds = 2.5}, "long.wav");
+    const double length = lengthOf("long.wav");
+    ASSERT_GE(length, 3.0);
+    EXPECT_GE(playWaiting(player, "long.wav"), length - 0.1);
 }
 
 TEST_F(PacedDeviceTest, DplayerWaitsForTheCueToEnd)
