@@ -68,7 +68,8 @@ read -r -a host_packages < <(
         --no-conflicts --no-breaks --no-replaces --no-enhances 2>/dev/null |
         sed -n 's/:[a-z0-9]*$//; /^[a-z0-9]/p' | LC_ALL=C sort -u | xargs)
 # Their programs, and the alternatives that lead to them, are all the host's PATH holds.
-tools="$scratch/host tools"
+# No blank: make cannot run a program whose path has one.
+tools="$scratch/host-tools"
 mkdir -p "$tools"
 declare -A kept=()
 while IFS= read -r program; do
