@@ -76,6 +76,15 @@ xvfb_answers()
 poll "Xvfb to answer" xvfb_answers
 export DISPLAY=:$(head -n 1 "$scratch/display")
 
+# The percent gauge's yellow, some 900 pixels of it; the pie's text has a few dozen.
+has_yellow()
+{
+    local count
+    count=$(convert "$1" -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' \
+        -colorspace gray -format '%[fx:round(mean*w*h)]' info:) || return 1
+    [ "$count" -ge 500 ]
+}
+
 # shot BINARY NAME: the window of the game, once two takes in a row are the same.
 shot()
 {
@@ -95,12 +104,13 @@ shot()
     }
     poll "the $name window" find_window
     xdotool mousemove 0 0
-    # Painted (the window's many colours, not a bare background) and the same twice.
+    # Painted (the window's many colours, not a bare background), past the first tick (the
+    # percent gauge turns yellow there) and the same twice.
     settled()
     {
         import -window "$id" -depth 8 "$folder/now.ppm" 2>/dev/null || return 1
         if [ -f "$folder/before.ppm" ] && cmp -s "$folder/before.ppm" "$folder/now.ppm" &&
-            [ "$(identify -format %k "$folder/now.ppm")" -ge 16 ]; then
+            [ "$(identify -format %k "$folder/now.ppm")" -ge 16 ] && has_yellow "$folder/now.ppm"; then
             return 0
         fi
         mv -f "$folder/now.ppm" "$folder/before.ppm"
