@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -129,6 +130,25 @@ private:
     }
 };
 
+// The style keeps pixmaps of a box's frame and buttons under a key of the box's own palette,
+// which no later box shares: the memory they take grows box after box, freed or not. A box is
+// drawn afresh at each paint instead; it paints only when it opens or is uncovered.
+class NoStylePixmaps
+{
+public:
+    NoStylePixmaps()
+        : m_limit(QPixmapCache::cacheLimit())
+    {
+        QPixmapCache::setCacheLimit(0);
+    }
+    ~NoStylePixmaps() { QPixmapCache::setCacheLimit(m_limit); }
+    NoStylePixmaps(const NoStylePixmaps &) = delete;
+    NoStylePixmaps &operator=(const NoStylePixmaps &) = delete;
+
+private:
+    int m_limit;
+};
+
 class ShownMessageBox final : public OpenBox
 {
 public:
@@ -189,6 +209,7 @@ public:
     }
 
 private:
+    NoStylePixmaps m_noStylePixmaps;
     QPointer<QMessageBox> m_box;
     ShownBox m_shown;
     std::vector<std::pair<QPushButton *, TModalResult>> m_buttons;
