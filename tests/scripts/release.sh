@@ -9,7 +9,8 @@
 set -euo pipefail
 
 source_dir=$(readlink -f -- "$1")
-jobs=${LETTERGRIM_RELEASE_JOBS:-8}
+# Few enough that the rest of the suite, running beside it, keeps its pace.
+jobs=${LETTERGRIM_RELEASE_JOBS:-4}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-release.XXXXXX")
 trap 'rm -rf -- "$scratch"' EXIT
 started=$SECONDS

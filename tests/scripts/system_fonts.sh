@@ -57,7 +57,7 @@ echo "ok: the system's font files are those in ui/fonts/"
 
 cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DBUILD_TESTING=OFF \
     -DLETTERGRIM_SYSTEM_FONTS=ON >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; exit 1; }
-cmake --build "$scratch/build" --target lettergrim >>"$scratch/build.log" 2>&1 ||
+cmake --build "$scratch/build" -j 4 --target lettergrim >>"$scratch/build.log" 2>&1 ||
     { tail -n 40 "$scratch/build.log" >&2; exit 1; }
 system_binary=$scratch/build/app/lettergrim
 grep -q "LETTERGRIM_COMIC_NEUE_FILE:FILEPATH=$comic" "$scratch/build/CMakeCache.txt" ||
