@@ -1,6 +1,7 @@
 #include "platform/base/sysutils.h"
 #include "tests/reliability/reliability_fixture.h"
 
+#include <algorithm>
 #include <malloc.h>
 #include <random>
 #include <set>
