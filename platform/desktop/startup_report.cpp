@@ -198,7 +198,10 @@ std::atomic<bool> loaderDebugWanted = false;
 // collected while the platform starts and shown afterwards only where they were asked for.
 void startupFilter(QLoggingCategory *category)
 {
-    previousFilter(category);
+    // Qt 6.11 calls a new filter for every registered category before installFilter returns the
+    // one it replaces; those categories already hold what that one set when they registered.
+    if (previousFilter)
+        previousFilter(category);
     if (std::strcmp(category->categoryName(), kLoaderCategory) == 0) {
         loaderDebugWanted = category->isDebugEnabled();
         category->setEnabled(QtDebugMsg, true);
