@@ -26,6 +26,12 @@ const QPalette &windowPalette()
         p.setColor(QPalette::Active, QPalette::Highlight, highlight);
         p.setColor(QPalette::Inactive, QPalette::Highlight, highlight);
         p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        // The role came with Qt 6.6; its light scheme gives it the highlight's colours.
+        p.setColor(QPalette::Active, QPalette::Accent, highlight);
+        p.setColor(QPalette::Inactive, QPalette::Accent, highlight);
+        p.setColor(QPalette::Disabled, QPalette::Accent, QColor(145, 145, 145));
+#endif
         p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
         return p;
     }();

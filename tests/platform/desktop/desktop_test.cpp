@@ -22,7 +22,8 @@ namespace {
 const char *const kGroups[] = {"Active", "Disabled", "Inactive"};
 
 // The offscreen platform has no desktop theme, so Fusion's palette there is the toolkit's
-// own light one, which the window keeps on every desktop.
+// own light one, which the window keeps on every desktop: every role the release's Qt has
+// (Accent from Qt 6.6 on).
 TEST(WindowPalette, IsTheToolkitsLightScheme)
 {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
