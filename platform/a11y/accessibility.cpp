@@ -58,6 +58,11 @@ void exposeForm(TForm &control)
     }();
     (void)installed;
     forms().insert(form);
+    // Qt 6.8 makes the toolkit's interface of a window as soon as it is titled, before the
+    // factory above knows it for a form; that one goes, so the next query makes the form's own.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(form);
+    if (made && !isWrapped(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     QObject::connect(form, &QObject::destroyed, [form] { forms().remove(form); });
     watchCovers(form);
 }

@@ -266,6 +266,11 @@ const QObject *interfaceBeingWrapped = nullptr;
 
 } // namespace
 
+bool a11y::isWrapped(QAccessibleInterface *interface)
+{
+    return dynamic_cast<ControlAccessible *>(interface) != nullptr;
+}
+
 QAccessibleInterface *a11y::wrapControl(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);

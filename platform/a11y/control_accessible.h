@@ -13,4 +13,7 @@ namespace a11y {
 // form and each control on one; null for every other object.
 QAccessibleInterface *wrapControl(const QString &key, QObject *object);
 
+// Whether the interface is one that wrapControl made.
+bool isWrapped(QAccessibleInterface *interface);
+
 } // namespace a11y
