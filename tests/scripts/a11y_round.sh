@@ -121,7 +121,7 @@ dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-addres
 pids+=($!)
 poll "the session bus" has_line bus-address
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
-/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >launcher.log 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
 pids+=($!)
 # Asked without activating it, so no second launcher starts behind this one.
 a11y_bus_up()
@@ -130,6 +130,20 @@ a11y_bus_up()
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
 poll "the accessibility bus" a11y_bus_up
+# Accessibility on, as a screen reader turns it on: the launcher's --a11y=1 is refused by the
+# at-spi2-core of Debian unstable.
+a11y_status()
+{
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>/dev/null
+}
+a11y_status org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null || fail "the accessibility bus does not take IsEnabled"
+a11y_enabled()
+{
+    a11y_status org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled |
+        grep -q 'boolean true'
+}
+poll "accessibility to be on" a11y_enabled
 log "buses up"
 
 # Orca is no part of the test: it only records, for a person to read, what it would say.
