@@ -37,14 +37,18 @@ check()
 
 root=$(under "$datarootdir")
 check "desktop entry is valid" desktop-file-validate "$root/applications/$app_id.desktop"
-# Pedantic, but for the capital letter the reverse-DNS id has had from the start.
+# Pedantic, but for the capital letter the reverse-DNS id has had from the start, and before
+# AppStream 1.0 for the <developer> tag, which 1.0 brought to replace <developer_name>.
 metainfo="$root/metainfo/$app_id.metainfo.xml"
 status=0
 appstreamcli validate --pedantic --no-net --no-color "$metainfo" >"$scratch/appstream.log" 2>&1 ||
     status=$?
 cat "$scratch/appstream.log"
+tolerated=': cid-contains-uppercase-letter '
+appstream_version=$(appstreamcli --version | sed -n 's/^AppStream version: *//p')
+dpkg --compare-versions "$appstream_version" ge 1.0 || tolerated+='|: unknown-tag developer$'
 check "metainfo passes a pedantic validation (appstreamcli ended with $status)" \
-    test -z "$(grep -E '^[EWIP]:' "$scratch/appstream.log" | grep -v cid-contains-uppercase-letter)"
+    test -z "$(grep -E '^[EWIP]:' "$scratch/appstream.log" | grep -vE "$tolerated")"
 check "appstreamcli validated the file" grep -qE '^(Validation was successful|✔)' \
     "$scratch/appstream.log"
 man_page="$(under "$mandir")/man6/lettergrim.6"
