@@ -111,7 +111,9 @@ missing=()
 command -v Xvfb >/dev/null || missing+=(xvfb)
 command -v xdpyinfo >/dev/null || missing+=(x11-utils)
 qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
-[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || missing+=(qt6-wayland)
+# Qt's Wayland plugin: libqwayland-generic.so up to Qt 6.8, libqwayland.so in later ones.
+wayland_plugin=$qt_plugins/platforms/libqwayland
+[ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || missing+=(qt6-wayland)
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "${CI:-}" = "true" ]; then
         check "the start failures with a display have ${missing[*]}" false

@@ -20,10 +20,19 @@ log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 
 missing=()
 command -v weston >/dev/null || missing+=(weston)
-pkg-config --exists libweston-10 libweston-desktop-10 wayland-server 2>/dev/null ||
-    missing+=(libweston-10-dev)
+# The headers of the libweston that the installed weston runs on; before 12 its desktop part
+# came apart.
+weston_version=$({ weston --version 2>/dev/null || true; } | sed -n 's/^weston \([0-9]*\)\..*/\1/p')
+if [ -n "$weston_version" ]; then
+    weston_modules=(libweston-"$weston_version" wayland-server)
+    [ "$weston_version" -ge 12 ] || weston_modules+=(libweston-desktop-"$weston_version")
+    pkg-config --exists "${weston_modules[@]}" 2>/dev/null ||
+        missing+=(libweston-"$weston_version"-dev)
+fi
 qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
-[ -e "$qt_plugins/platforms/libqwayland-generic.so" ] || missing+=(qt6-wayland)
+# Qt's Wayland plugin: libqwayland-generic.so up to Qt 6.8, libqwayland.so in later ones.
+wayland_plugin=$qt_plugins/platforms/libqwayland
+[ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || missing+=(qt6-wayland)
 # shellcheck source=e2e/missing.sh
 source "$helpers/e2e/missing.sh"
 end_if_missing "${missing[@]}"
@@ -84,7 +93,7 @@ poll()
 
 cd -- "$scratch"
 gcc -shared -fPIC -o window_watch.so "$helpers/wayland/window_watch.c" \
-    $(pkg-config --cflags --libs libweston-10 libweston-desktop-10 wayland-server) ||
+    $(pkg-config --cflags --libs "${weston_modules[@]}") ||
     fail "the weston module does not build"
 # No word list: Begin then opens the error report.
 cp -- "$source_dir/data/dontopen.txt" .
@@ -98,10 +107,11 @@ export LETTERGRIM_WATCH_CLICK=$scratch/click
 export LETTERGRIM_WATCH_CLOSE=$scratch/close
 unset DISPLAY WAYLAND_SOCKET QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 
-# The protocol id of the toplevel the game titled so.
+# The protocol id of the toplevel the game titled so: "xdg_toplevel@N" in the log of Debian 12's
+# libwayland, "xdg_toplevel#N" in later ones.
 toplevel_titled()
 {
-    sed -n "s/.*-> xdg_toplevel@\([0-9]*\)\.set_title(\"$1\").*/\1/p" game.log | tail -n 1
+    sed -n "s/.*-> \(xdg_toplevel[@#][0-9]*\)\.set_title(\"$1\").*/\1/p" game.log | tail -n 1
 }
 
 # One start on an output of the given scale: the window seen, closed, and the game's exit code.
@@ -142,11 +152,11 @@ start_at()
     window=$(toplevel_titled Lettergrim)
     box=$(toplevel_titled lettergrim)
     [ -n "$window" ] && [ -n "$box" ] || fail "no set_title of the window and the box in the log"
-    grep -qF -- "-> xdg_toplevel@$box.set_parent(xdg_toplevel@$window)" game.log ||
-        fail "the error report is no child of the window: $(grep -F "xdg_toplevel@$box.set_parent" game.log)"
+    grep -qF -- "-> $box.set_parent($window)" game.log ||
+        fail "the error report is no child of the window: $(grep -F "$box.set_parent" game.log)"
     log "the error report is the window's child"
     echo lettergrim >close
-    box_gone() { grep -qF -- "-> xdg_toplevel@$box.destroy()" game.log; }
+    box_gone() { grep -qF -- "-> $box.destroy()" game.log; }
     poll "the error report to close" box_gone
 
     echo Lettergrim >close

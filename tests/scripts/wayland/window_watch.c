@@ -9,8 +9,13 @@
  * the title in it to close, as a close button does (xdg_toplevel.close). It removes each
  * request file once acted on.
  */
-#include <libweston-desktop/libweston-desktop.h>
 #include <libweston/libweston.h>
+#include <libweston/version.h>
+#if WESTON_VERSION_MAJOR >= 12
+#include <libweston/desktop.h>
+#else
+#include <libweston-desktop/libweston-desktop.h>
+#endif
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,13 +24,25 @@
 #include <time.h>
 #include <wayland-server-core.h>
 
-/* Exported by libweston for its backends; their header is not installed. */
+/* Exported by libweston for its backends; their header is not installed. Declared as libweston
+ * 10, 14 and 16 define them: positions became weston_coord in 12, input events objects of
+ * their own in 16. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *ec, const char *name);
 int weston_seat_init_pointer(struct weston_seat *seat);
+#if WESTON_VERSION_MAJOR >= 16
+void notify_motion(const struct weston_pointer_motion_event *event);
+void notify_button(const struct weston_pointer_button_event *event);
+#elif WESTON_VERSION_MAJOR >= 12
+void notify_motion_absolute(
+    struct weston_seat *seat, const struct timespec *time, struct weston_coord_global pos);
+void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
+    enum wl_pointer_button_state state);
+#else
 void notify_motion_absolute(
     struct weston_seat *seat, const struct timespec *time, double x, double y);
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
     enum wl_pointer_button_state state);
+#endif
 void notify_pointer_frame(struct weston_seat *seat);
 
 struct watch
@@ -36,6 +53,7 @@ struct watch
     const char *click_request;
     const char *close_request;
     struct weston_seat seat;
+    char click_pending[1024];
     struct weston_desktop_surface *seen[64];
     int seen_count;
 };
@@ -68,26 +86,61 @@ static void take_request(const char *path, char *title, size_t size)
     unlink(path);
 }
 
-static void click(struct watch *w, struct weston_view *view, struct weston_geometry g)
+static void press(struct watch *w, struct timespec *now, enum wl_pointer_button_state state)
+{
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_pointer_button_event event;
+    weston_pointer_button_event_init(&event, now, &w->seat, BTN_LEFT, state);
+    notify_button(&event);
+#else
+    notify_button(&w->seat, now, BTN_LEFT, state);
+#endif
+    notify_pointer_frame(&w->seat);
+}
+
+/* Clicks the middle of the window, once it is what a click there reaches: weston's start-up
+ * curtain covers every window for a while. */
+static int click(struct watch *w, struct weston_view *view, struct weston_geometry g)
 {
     struct timespec now;
+    weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 12
+    struct weston_coord_global at = weston_view_get_pos_offset_global(view);
+    at.c.x += g.x + g.width / 2.0;
+    at.c.y += g.y + g.height / 2.0;
+    if (weston_compositor_pick_view(w->compositor, at) != view)
+        return 0;
+#if WESTON_VERSION_MAJOR >= 16
+    const struct weston_coord still = {0, 0};
+    struct weston_pointer_motion_event motion;
+    weston_pointer_motion_event_init(
+        &motion, &now, &w->seat, WESTON_POINTER_MOTION_ABS, &at, &still, &still);
+    notify_motion(&motion);
+#else
+    notify_motion_absolute(&w->seat, &now, at);
+#endif
+#else
     const double x = view->geometry.x + g.x + g.width / 2.0;
     const double y = view->geometry.y + g.y + g.height / 2.0;
-    weston_compositor_get_time(&now);
+    wl_fixed_t sx, sy;
+    if (weston_compositor_pick_view(
+            w->compositor, wl_fixed_from_double(x), wl_fixed_from_double(y), &sx, &sy)
+        != view)
+        return 0;
     notify_motion_absolute(&w->seat, &now, x, y);
+#endif
     notify_pointer_frame(&w->seat);
-    notify_button(&w->seat, &now, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-    notify_pointer_frame(&w->seat);
-    notify_button(&w->seat, &now, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-    notify_pointer_frame(&w->seat);
+    press(w, &now, WL_POINTER_BUTTON_STATE_PRESSED);
+    press(w, &now, WL_POINTER_BUTTON_STATE_RELEASED);
+    return 1;
 }
 
 static int look(void *data)
 {
     struct watch *w = data;
-    char clicking[1024];
     char closing[1024];
-    take_request(w->click_request, clicking, sizeof clicking);
+    if (!w->click_pending[0])
+        take_request(w->click_request, w->click_pending, sizeof w->click_pending);
     take_request(w->close_request, closing, sizeof closing);
 
     struct weston_view *view;
@@ -108,10 +161,9 @@ static int look(void *data)
                 fclose(f);
             }
         }
-        if (title && clicking[0] && strcmp(title, clicking) == 0) {
-            click(w, view, g);
-            clicking[0] = '\0';
-        }
+        if (title && w->click_pending[0] && strcmp(title, w->click_pending) == 0
+            && click(w, view, g))
+            w->click_pending[0] = '\0';
         if (title && closing[0] && strcmp(title, closing) == 0)
             weston_desktop_surface_close(surface);
     }
