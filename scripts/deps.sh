@@ -50,7 +50,7 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format mmdebstrap ccache
-    fonts-comic-neue fonts-roboto-unhinted alsa-utils
+    fonts-comic-neue fonts-roboto-unhinted alsa-utils git
     xvfb xdotool x11-utils imagemagick time valgrind strace
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
