@@ -180,8 +180,9 @@ TEST(Randomize, SeedsFromTheLocalTimeOfDayInHundredths)
         const int after = hundredthsNow();
         if (after < before)
             continue; // midnight between the two readings
+        // From Qt 6.8 on, Qt's clock can read a hundredth ahead of the game's realtime clock.
         bool found = false;
-        for (int seed = before; seed <= after && !found; ++seed) {
+        for (int seed = before - 1; seed <= after && !found; ++seed) {
             RandSeed(static_cast<std::uint32_t>(seed));
             found = Random(INT32_MAX) == drawn;
         }
