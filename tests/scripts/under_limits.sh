@@ -11,7 +11,7 @@ helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 # shellcheck source=e2e/missing.sh
 source "$helpers/missing.sh"
 missing=()
-for tool in Xvfb xdotool xwininfo import prlimit strace python3; do
+for tool in Xvfb xdotool xwininfo import prlimit strace python3 setsid; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 end_if_missing "${missing[@]}"
@@ -21,7 +21,7 @@ xvfb_pid=""
 game_pid=""
 cleanup()
 {
-    [ -z "$game_pid" ] || kill -KILL "$game_pid" 2>/dev/null || true
+    [ -z "$game_pid" ] || kill -KILL -- -"$game_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf -- "$scratch"
@@ -81,7 +81,8 @@ check()
             fd=${fd##*/}
             [ "$fd" -le 2 ] || eval "exec $fd>&-"
         done
-        exec "$@" "$binary"
+        # A group of its own, so that a game under strace goes with the strace.
+        exec setsid "$@" "$binary"
     ) >out.log 2>err.log &
     game_pid=$!
     local seen
@@ -118,7 +119,7 @@ check()
             expected="exit 1: ${expected#ends: }"
         fi
     fi
-    kill -KILL "$game_pid" 2>/dev/null || true
+    kill -KILL -- -"$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
     if [ "$seen" = "$expected" ]; then
