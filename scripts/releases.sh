@@ -32,6 +32,8 @@ in_root()
     unshare --mount --propagation private -- /bin/sh -eu -c '
         dir=$1
         shift
+        # The root a mount point of its own, as a tool that makes a mount namespace wants.
+        mount --bind "$dir" "$dir"
         for m in proc sys dev; do mount --rbind "/$m" "$dir/$m"; done
         mkdir -p "$dir/src"
         mount --bind "$0" "$dir/src"
