@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -42,6 +43,11 @@ void Application::initialize(int &argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral(LETTERGRIM_APP_ID));
     // One look and one set of colours on every desktop: a dark theme would leave the game's
     // black text on dark boxes.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // From Qt 6.8 Fusion draws some outlines by the desktop's scheme, not the palette: under a
+    // dark theme the check boxes' squares all but vanished on the game's light boxes.
+    QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);
+#endif
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(windowPalette());
     QApplication::setQuitOnLastWindowClosed(true);
