@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <new>
 #include <pthread.h>
 #include <string>
@@ -89,6 +90,10 @@ void meetResourceLimits()
             endWith("too few open files allowed: " + std::to_string(files.rlim_cur)
                 + ", and the game needs " + std::to_string(kFilesNeeded));
     }
+
+    // Each thread's first allocation would reserve an arena of 64 MiB of address space; under a
+    // small limit that left too little for the window's own images. The game has one busy thread.
+    mallopt(M_ARENA_MAX, 1);
 
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) == 0) {

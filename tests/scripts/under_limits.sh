@@ -65,6 +65,16 @@ pixel() { import -window root -crop "1x1+$((win_x + $1))+$((win_y + $2))" -depth
 drawn() { [ "$(pixel 17 234)" != "0 0 0" ]; }
 begin_face=""
 begin_gone() { [ "$(pixel 168 200)" != "$begin_face" ]; }
+# Another shown window of the game's: a message box over the window.
+box=""
+find_box()
+{
+    box=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | grep -vx "$window" |
+        head -n 1)
+    [ -n "$box" ]
+}
+box_or_round() { find_box || begin_gone; }
+box_gone() { ! xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | grep -qx "$box"; }
 
 # One row: what is run, and what the player must see: "plays", or "ends:" and the line.
 check()
@@ -97,7 +107,16 @@ check()
             else
                 begin_face=$(pixel 168 200)
                 xdotool mousemove $((win_x + 168)) $((win_y + 200)) click 1
-                if ! poll begin_gone; then
+                # Where the cue's libraries find no room to load, Begin's error box tells so;
+                # the round goes on once it is answered.
+                if poll box_or_round && [ -n "$box" ]; then
+                    echo "$name: an error box at Begin, answered"
+                    xdotool key --window "$box" Return
+                    poll box_gone || true
+                fi
+                if [ -n "$box" ] && ! box_gone; then
+                    seen="an error box that does not close"
+                elif ! poll begin_gone; then
                     seen="Begin does nothing"
                 else
                     python3 "$helpers/close_window.py" "$window"
