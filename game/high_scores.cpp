@@ -55,6 +55,7 @@ void TForm1::announceRecord(TEdit &valueBox, const std::string &value, TEdit &na
     MessageDlg("You have got a new high score! The new " + record + " is " + shownValue
             + ". You can now enter your name in the now red box.",
         mtInformation);
+    announceNewRecord(valueBox, nameBox, record);
 }
 
 void TForm1::checkRecords()

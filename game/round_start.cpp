@@ -38,4 +38,5 @@ void TForm1::startClick(TObject *)
     auto board = spots();
     for (int i = 0; i < 12; ++i)
         board[i]->setText(std::string(1, state.mask[i]));
+    announceRound();
 }

@@ -64,6 +64,11 @@ public:
     // ui/screen_reader.cpp
     void describeForScreenReaders();
     void announceGuess(bool hit);
+    void announceRound();
+    void announceAbout(bool shown);
+    // After the message of a beaten record: the record, the box that holds it and its value,
+    // and the red box to type a name into.
+    void announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::string &record);
 
     // ui/side_commands.cpp
     void BHelpClick(TObject *Sender);

@@ -24,6 +24,14 @@ std::string spoken(const std::string &boxText)
     return letters;
 }
 
+// A spot as a review of the window reads it: nothing for an unused one.
+std::string spokenSpot(const std::string &boxText)
+{
+    if (boxText.find_first_not_of(' ') == std::string::npos)
+        return {};
+    return spoken(boxText);
+}
+
 std::string guessesLeft(const std::string &count)
 {
     if (count == "0")
@@ -98,6 +106,47 @@ void TForm1::describeForScreenReaders()
     });
 
     concealWhileHidden(answer);
+    for (TEdit *spot : spots())
+        setSpokenText(*spot, spokenSpot);
+    // The clock's box changes every second; its value is read when the player comes to it.
+    keepChangesQuiet(time);
+}
+
+void TForm1::announceRound()
+{
+    int letters = 0;
+    for (TEdit *spot : spots())
+        letters += spot->text() == "?" ? 1 : 0;
+    announce("A new round: " + std::to_string(letters) + (letters == 1 ? " letter, " : " letters, ")
+        + guessesLeft(Gleft.text()));
+}
+
+void TForm1::announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::string &record)
+{
+    struct Box
+    {
+        TEdit *value;
+        TEdit *holder;
+        const char *valueName;
+        const char *unit;
+        const char *holderName;
+    };
+    const std::array<Box, 3> boxes{{{&toptime, &toptimename, "Top time", " tenths of a second",
+                                        "Holder of the top time"},
+        {&topGleft, &topGleftName, "Top guesses left", "", "Holder of the top guesses left"},
+        {&topWinrow, &topWinrowName, "Top wins in a row", "", "Holder of the top wins in a row"}}};
+    for (const Box &box : boxes) {
+        if (box.value != &valueBox || box.holder != &nameBox)
+            continue;
+        announce("New record, " + record + ": " + box.valueName + " holds " + valueBox.text()
+            + box.unit + ". Type your name into the red box " + box.holderName + ".");
+    }
+}
+
+void TForm1::announceAbout(bool shown)
+{
+    announce(shown ? "About is shown over the window. Tab to it to read it; Space closes it."
+                   : "About is closed.");
 }
 
 void TForm1::announceGuess(bool hit)

@@ -107,3 +107,10 @@ void setAccessibleValue(TControl &control, std::function<AccessibleValue()> valu
 }
 
 void concealWhileHidden(TControl &control) { traitsOf(control.widget()).conceal = true; }
+
+void setSpokenText(TControl &control, std::function<std::string(const std::string &)> spoken)
+{
+    traitsOf(control.widget()).spoken = std::move(spoken);
+}
+
+void keepChangesQuiet(TControl &control) { traitsOf(control.widget()).quiet = true; }

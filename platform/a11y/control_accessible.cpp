@@ -3,16 +3,24 @@
 #include "platform/a11y/announcements.h"
 #include "platform/a11y/traits.h"
 #include "platform/desktop/qt_bridge.h"
+#include "platform/widgets/covering.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 using namespace a11y;
 
 namespace {
+
+QString coverName(const QWidget *cover)
+{
+    const QString name = cover->accessibleName();
+    return name.isEmpty() ? cover->objectName() : name;
+}
 
 // Stands in front of the toolkit's own interface of a control and adds what the game knows.
 class ControlAccessible : public QAccessibleInterface,
@@ -83,8 +91,14 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value && concealedNow(m_widget))
-            return {};
+        if (t == QAccessible::Value) {
+            if (const auto replaced = replacedText())
+                return *replaced;
+        }
+        if (t == QAccessible::Description && m_widget) {
+            if (const QWidget *cover = coveringControl(m_widget))
+                return QStringLiteral("under %1, unavailable").arg(coverName(cover));
+        }
         const Traits *traits = findTraits(m_widget);
         if (t == QAccessible::Description && traits && traits->description)
             return toQString(traits->description());
@@ -95,7 +109,17 @@ public:
         if (!concealedNow(m_widget))
             m_inner->setText(t, text);
     }
-    QRect rect() const override { return m_inner->rect(); }
+    // A control whose spoken text is empty (an unused spot) has no size to a screen reader,
+    // which leaves it out of a review of the window. Extents are asked for afresh each time,
+    // where a state would be cached and could go stale.
+    QRect rect() const override
+    {
+        const QRect place = m_inner->rect();
+        const Traits *traits = findTraits(m_widget);
+        if (traits && traits->spoken && replacedText()->isEmpty())
+            return QRect(place.topLeft(), QSize(0, 0));
+        return place;
+    }
 
     QAccessible::Role role() const override
     {
@@ -115,10 +139,10 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = m_inner->state();
-        if (m_widget && isCovered(m_widget))
-            state.offscreen = true;
-        return state;
+        // A covered control still shows: a screen reader that caches states and misses a change
+        // (Orca 43 does, see the README) would leave it out of its review for good. That it is
+        // covered is in its description, which screen readers take from the change event.
+        return m_inner->state();
     }
 
     QColor foregroundColor() const override { return m_inner->foregroundColor(); }
@@ -142,89 +166,113 @@ public:
         }
     }
 
-    // The text, passed through except while concealed, and with attribute runs that hold at
-    // least the character asked about: the toolkit's line edit reports empty runs, and a
-    // screen reader that joins them loses the last character of a text.
+    // The text, passed through except where it is replaced (see replacedText), and with
+    // attribute runs that hold at least the character asked about: the toolkit's line edit
+    // reports empty runs, and a screen reader that joins them loses the last character of a
+    // text. A replaced text is one line with no caret or selection, whose every character
+    // lies over the whole control, so a review of the window finds it where the control is.
     void selection(int index, int *start, int *end) const override
     {
         *start = *end = 0;
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->selection(index, start, end);
     }
     int selectionCount() const override
     {
-        return concealedNow(m_widget) ? 0 : innerText()->selectionCount();
+        return replacedText() ? 0 : innerText()->selectionCount();
     }
     void addSelection(int start, int end) override
     {
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->addSelection(start, end);
     }
     void removeSelection(int index) override
     {
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->removeSelection(index);
     }
     void setSelection(int index, int start, int end) override
     {
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->setSelection(index, start, end);
     }
     int cursorPosition() const override
     {
-        return concealedNow(m_widget) ? 0 : innerText()->cursorPosition();
+        return replacedText() ? 0 : innerText()->cursorPosition();
     }
     void setCursorPosition(int position) override
     {
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->setCursorPosition(position);
     }
     QString text(int start, int end) const override
     {
-        return concealedNow(m_widget) ? QString() : innerText()->text(start, end);
+        if (const auto replaced = replacedText()) {
+            if (end < 0 || end > replaced->size())
+                end = replaced->size();
+            start = qBound(0, start, end);
+            return replaced->mid(start, end - start);
+        }
+        return innerText()->text(start, end);
     }
     QString textBeforeOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         *start = *end = 0;
-        return concealedNow(m_widget) ? QString()
-                                      : innerText()->textBeforeOffset(offset, boundary, start, end);
+        return replacedText() ? QString()
+                              : innerText()->textBeforeOffset(offset, boundary, start, end);
     }
     QString textAfterOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         *start = *end = 0;
-        return concealedNow(m_widget) ? QString()
-                                      : innerText()->textAfterOffset(offset, boundary, start, end);
+        return replacedText() ? QString()
+                              : innerText()->textAfterOffset(offset, boundary, start, end);
     }
     QString textAtOffset(
         int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
         *start = *end = 0;
-        return concealedNow(m_widget) ? QString()
-                                      : innerText()->textAtOffset(offset, boundary, start, end);
+        const auto replaced = replacedText();
+        if (!replaced)
+            return innerText()->textAtOffset(offset, boundary, start, end);
+        if (offset < 0 || offset >= replaced->size())
+            return {};
+        if (boundary == QAccessible::CharBoundary) {
+            *start = offset;
+            *end = offset + 1;
+            return replaced->mid(offset, 1);
+        }
+        *end = replaced->size();
+        return *replaced;
     }
     int characterCount() const override
     {
-        return concealedNow(m_widget) ? 0 : innerText()->characterCount();
+        const auto replaced = replacedText();
+        return replaced ? replaced->size() : innerText()->characterCount();
     }
     QRect characterRect(int offset) const override
     {
-        return concealedNow(m_widget) ? QRect() : innerText()->characterRect(offset);
+        if (const auto replaced = replacedText())
+            return offset >= 0 && offset < replaced->size() ? rect() : QRect();
+        return innerText()->characterRect(offset);
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        return concealedNow(m_widget) ? -1 : innerText()->offsetAtPoint(point);
+        if (const auto replaced = replacedText())
+            return !replaced->isEmpty() && rect().contains(point) ? 0 : -1;
+        return innerText()->offsetAtPoint(point);
     }
     void scrollToSubstring(int start, int end) override
     {
-        if (!concealedNow(m_widget))
+        if (!replacedText())
             innerText()->scrollToSubstring(start, end);
     }
     QString attributes(int offset, int *start, int *end) const override
     {
-        if (concealedNow(m_widget)) {
-            *start = *end = 0;
+        if (const auto replaced = replacedText()) {
+            *start = 0;
+            *end = replaced->size();
             return {};
         }
         const QString found = innerText()->attributes(offset, start, end);
@@ -250,6 +298,16 @@ public:
 
 private:
     bool isForm() const { return forms().contains(m_widget.data()); }
+    // Empty while concealed; the spoken form of the shown text where the game gives one.
+    std::optional<QString> replacedText() const
+    {
+        if (concealedNow(m_widget))
+            return QString();
+        const Traits *traits = findTraits(m_widget);
+        if (traits && traits->spoken)
+            return spokenText(m_widget, m_inner->text(QAccessible::Value));
+        return std::nullopt;
+    }
     QAccessibleTextInterface *innerText() const { return m_inner->textInterface(); }
     AccessibleValue gaugeValue() const
     {

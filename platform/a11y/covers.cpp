@@ -10,14 +10,14 @@ using namespace a11y;
 
 namespace {
 
-void tellShowing(QWidget *widget)
+// The description tells whether the control is covered.
+void tellCover(QWidget *widget)
 {
-    QAccessibleEvent event(
-        widget, isCovered(widget) ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+    QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
 
-// A control shown or hidden over others changes whether those can be seen.
+// A control shown or hidden over others changes whether those are covered.
 class CoverWatcher : public QObject
 {
 public:
@@ -48,7 +48,7 @@ private:
         for (qsizetype i = 0, self = siblings.indexOf(control); i < self; ++i) {
             auto *below = qobject_cast<QWidget *>(siblings[i]);
             if (below && !below->isHidden() && place.contains(below->geometry()))
-                tellShowing(below);
+                tellCover(below);
         }
     }
 };

@@ -112,12 +112,28 @@ void a11y::filterUpdate(QAccessibleEvent *event)
 {
     if (tellsText(event->type()) && event->object() && concealedNow(event->object()))
         return;
+    const Traits *traits = findTraits(event->object());
+    const bool moves = event->type() == QAccessible::TextCaretMoved
+        || event->type() == QAccessible::TextSelectionChanged;
+    // A box whose changes would be heard every second while it has the focus (the clock) is
+    // read when the player comes to it, and its changes are never told.
+    const bool quiet = traits && traits->quiet;
+    if (quiet && tellsText(event->type()) && !moves)
+        return;
+    // The focus left with the window itself when its control was hidden or disabled (a letter
+    // guessed, Begin pressed): a screen reader would name the window before the announcement
+    // of what happened, on every guess. Tab goes on from the control left behind, which the
+    // screen reader keeps as the focus.
+    if (event->type() == QAccessible::Focus && forms().contains(event->object()))
+        return;
     // Every write to a box moves its caret; ten a second from the clock alone, they would
     // flood a screen reader, which then drops announcements. Only the focused caret matters.
     const auto type = event->type();
     const auto *box = qobject_cast<const QWidget *>(event->object());
     if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) && box
         && !box->hasFocus())
+        return;
+    if (quiet && moves && box == heldTextEvents.focusTold)
         return;
     if (heldTextEvents.hold(event))
         return;

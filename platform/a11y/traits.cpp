@@ -1,5 +1,7 @@
 #include "platform/a11y/traits.h"
 
+#include "platform/desktop/qt_bridge.h"
+
 #include <QHash>
 
 using namespace a11y;
@@ -42,17 +44,10 @@ bool a11y::concealedNow(const QObject *object)
     return traits && traits->conceal && widget && widget->isHidden();
 }
 
-bool a11y::isCovered(const QWidget *widget)
+QString a11y::spokenText(const QWidget *widget, const QString &shown)
 {
-    const QWidget *parent = widget->parentWidget();
-    if (!parent || widget->isWindow())
-        return false;
-    const QObjectList &siblings = parent->children();
-    const QRect place = widget->geometry();
-    for (qsizetype i = siblings.indexOf(widget) + 1; i > 0 && i < siblings.size(); ++i) {
-        const auto *above = qobject_cast<const QWidget *>(siblings[i]);
-        if (above && !above->isWindow() && !above->isHidden() && above->geometry().contains(place))
-            return true;
-    }
-    return false;
+    const Traits *traits = findTraits(widget);
+    if (!traits || !traits->spoken)
+        return shown;
+    return toQString(traits->spoken(fromQString(shown)));
 }

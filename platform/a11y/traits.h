@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -24,6 +25,9 @@ struct Traits
     std::function<AccessibleValue()> value;
     bool conceal = false;
     bool followsColour = false;
+    // Windows-1252 text shown to the text screen readers read.
+    std::function<std::string(const std::string &)> spoken;
+    bool quiet = false;
 };
 
 // A control's traits, made when first asked for and dropped with the control.
@@ -34,7 +38,7 @@ const Traits *findTraits(const QObject *object);
 QSet<const QObject *> &forms();
 // The control's text cannot be read now: it is hidden and concealed while hidden.
 bool concealedNow(const QObject *object);
-// Controls lie in creation order; one that a later, shown sibling covers whole cannot be seen.
-bool isCovered(const QWidget *widget);
+// The spoken form of the shown text, for a control given one.
+QString spokenText(const QWidget *widget, const QString &shown);
 
 } // namespace a11y

@@ -1,5 +1,6 @@
 #include "platform/desktop/qt_bridge.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/covering.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -20,8 +21,9 @@ void TButton::create(
     auto *button = new QPushButton(literalCaption(caption), parent.widget());
     button->setAutoDefault(false);
     button->setDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, [this] {
-        if (OnClick)
+    // A covered button does nothing, however a click reaches it (a screen reader's action).
+    QObject::connect(button, &QPushButton::clicked, button, [this, button] {
+        if (OnClick && !coveringControl(button))
             dispatch([this] { OnClick(this); });
     });
     attach(button, parent, left, top, width, height);

@@ -1,7 +1,56 @@
 #include "platform/widgets/controls.h"
+#include "platform/widgets/covering.h"
 #include "platform/widgets/focus.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
+
+namespace {
+
+// A covered control keeps its place in the tab order, but the keys that would work it do
+// nothing there, as the mouse cannot reach it either; Tab and Shift+Tab move on.
+class CoveredKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease
+            && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+        return coveringControl(static_cast<QWidget *>(watched)) != nullptr;
+    }
+};
+
+CoveredKeys &coveredKeys()
+{
+    static CoveredKeys *filter = new CoveredKeys(qApp);
+    return *filter;
+}
+
+} // namespace
+
+QWidget *coveringControl(const QWidget *control)
+{
+    const QWidget *parent = control->parentWidget();
+    if (!parent || control->isWindow())
+        return nullptr;
+    const QObjectList &siblings = parent->children();
+    const QRect place = control->geometry();
+    const qsizetype self = siblings.indexOf(control);
+    for (qsizetype i = siblings.size() - 1; self >= 0 && i > self; --i) {
+        auto *above = qobject_cast<QWidget *>(siblings[i]);
+        if (above && !above->isWindow() && !above->isHidden() && above->geometry().contains(place))
+            return above;
+    }
+    return nullptr;
+}
 
 void TControl::setVisible(bool visible)
 {
@@ -25,6 +74,7 @@ void TControl::attach(QWidget *widget, TControl &parent, int left, int top, int 
     m_widget = widget;
     widget->setParent(parent.widget());
     widget->setGeometry(left, top, width, height);
+    widget->installEventFilter(&coveredKeys());
     // Children start hidden until their window shows; the flag must say visible already.
     widget->show();
 }

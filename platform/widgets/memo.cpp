@@ -1,6 +1,7 @@
 #include "platform/desktop/qt_bridge.h"
 #include "platform/widgets/controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -21,6 +22,20 @@ protected:
         QPlainTextEdit::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->pos())
             && m_owner.OnClick)
+            dispatch([this] { m_owner.OnClick(&m_owner); });
+    }
+
+    // Space or Return on the focused memo is its click, for a player without a mouse.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool click = (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                               || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!click) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat() && m_owner.OnClick)
             dispatch([this] { m_owner.OnClick(&m_owner); });
     }
 

@@ -77,7 +77,9 @@ TEST_F(AccessibleWindowTest, TheWindowIsAFrameAndTheGaugesTellValueAndRange)
     }
 }
 
-TEST_F(AccessibleWindowTest, OnlyTheTopStageShowsAndEachTellsWhatItDraws)
+// A covered control shows as ever (a screen reader that caches the state would miss a change
+// of it) and says in its description what covers it.
+TEST_F(AccessibleWindowTest, OnlyTheTopStageIsUncoveredAndEachTellsWhatItDraws)
 {
     show();
     begin();
@@ -86,27 +88,61 @@ TEST_F(AccessibleWindowTest, OnlyTheTopStageShowsAndEachTellsWhatItDraws)
     const std::array<TImage *, 11> pictures{&form->Image4, &form->man1, &form->man2, &form->man3,
         &form->man4, &form->man5, &form->man6, &form->man7, &form->man8, &form->man9, &form->man10};
     for (std::size_t i = 0; i < pictures.size(); ++i)
-        EXPECT_EQ(showing(*pictures[i]), i == 3) << "stage " << i;
+        EXPECT_EQ(showing(*pictures[i]), i <= 3) << "stage " << i;
     EXPECT_EQ(accessibleOf(form->man3)->text(QAccessible::Description), "gallows: head and body");
+    EXPECT_EQ(accessibleOf(form->man2)->text(QAccessible::Description),
+        "under gallows stage 3, unavailable");
     EXPECT_EQ(accessibleOf(form->man10)->text(QAccessible::Description), "hanged");
 }
 
-TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelDoNotShow)
+TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelSayWhatCoversThem)
 {
     show();
-    EXPECT_FALSE(showing(form->buta));
-    EXPECT_FALSE(showing(form->Button1));
-    EXPECT_TRUE(showing(form->start));
+    const auto description = [this](TControl &control) {
+        return accessibleOf(control)->text(QAccessible::Description).toStdString();
+    };
+    EXPECT_EQ(description(form->buta), "under Begin, unavailable");
+    EXPECT_EQ(description(form->Button1), "under Begin, unavailable");
+    EXPECT_TRUE(showing(form->buta));
+    EXPECT_EQ(description(form->start), "");
     EXPECT_FALSE(accessibleOf(form->buta)->state().disabled);
 
     form->BAboutClick(&form->BAbout);
     for (TControl *under : std::initializer_list<TControl *>{&form->score, &form->start,
              &form->Image4, &form->percent, &form->BHelp, &form->BAbout, &form->Csound})
-        EXPECT_FALSE(showing(*under)) << nameOf(under->widget());
-    EXPECT_TRUE(showing(form->Edit3));
+        EXPECT_EQ(description(*under), "under about panel, unavailable") << nameOf(under->widget());
+    EXPECT_EQ(description(form->Edit3), "");
     EXPECT_TRUE(showing(form->About));
     form->AboutClick(&form->About);
-    EXPECT_TRUE(showing(form->score));
+    EXPECT_EQ(description(form->score), "");
+    EXPECT_EQ(description(form->Image4), "gallows: the bare floor");
+}
+
+// The board as a review of the window reads it: each spot its letter, "blank" for "?", an
+// unused spot nothing; what the boxes show is unchanged.
+TEST_F(AccessibleWindowTest, SpotsReadTheirLettersAndBlank)
+{
+    show();
+    begin();
+    guess(form->bute);
+    const std::array<const char *, 6> read{"blank", "E", "blank", "E", "blank", ""};
+    const auto board = form->spots();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        QAccessibleInterface *spot = accessibleOf(*board[i]);
+        EXPECT_EQ(spot->text(QAccessible::Value).toStdString(), read[i]) << "spot " << i + 1;
+        QAccessibleTextInterface *text = spot->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), static_cast<int>(std::string(read[i]).size()));
+        EXPECT_EQ(text->text(0, -1).toStdString(), read[i]);
+        // Every character lies over the whole box, so the spots make one line.
+        if (text->characterCount() > 0) {
+            EXPECT_EQ(text->characterRect(0), spot->rect());
+        } else {
+            EXPECT_TRUE(spot->rect().isEmpty());
+        }
+    }
+    EXPECT_EQ(form->spot2.text(), "e");
+    EXPECT_EQ(form->spot1.text(), "?");
 }
 
 TEST_F(AccessibleWindowTest, ValueBoxesAreLabelledByTheBoxBesideThem)

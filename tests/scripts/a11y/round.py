@@ -289,8 +289,13 @@ LOOKS = [
 
 
 def shown_stage():
+    """The pictures that show and that no later picture covers."""
     c = controls()
-    return [name for name in PICTURES if showing(c[name])]
+    return [
+        name
+        for name in PICTURES
+        if showing(c[name]) and not c[name].description.startswith("under ")
+    ]
 
 
 def board(guessed):
@@ -308,7 +313,10 @@ c = controls()
 
 covered = ["letter " + letter for letter in LETTERS] + ["Give up"]
 for name in covered:
-    check(not showing(c[name]), "%s shows while Begin covers it" % name)
+    check(
+        c[name].description == "under Begin, unavailable",
+        "%s under Begin is described %r" % (name, c[name].description),
+    )
 check(showing(c["Begin"]), "Begin does not show")
 
 for name, look in zip(PICTURES, LOOKS):
@@ -415,6 +423,7 @@ wait_for("Sound to be unticked", lambda: pyatspi.STATE_CHECKED not in states(c["
 
 def begin():
     press(controls()["Begin"])
+    expect_announcement("A new round: %d letters, 10 guesses left." % len(WORD), "Begin")
     wait_for("the letter pad to show", lambda: showing(controls()["letter A"]))
     check(not showing(controls()["Begin"]), "Begin still shows during a round")
     check(shown_stage() == ["gallows floor"], "pictures after Begin: %s" % shown_stage())
@@ -438,6 +447,11 @@ for letter in "elv":
     guess(letter, True, guessed, 9)
 answer_box("You won!", "OK")
 answer_box("fastest", "OK")
+expect_announcement(
+    "New record, fastest time: Top time holds %s tenths of a second. "
+    "Type your name into the red box Holder of the top time." % controls()["Top time in tenths of a second:"].queryText().getText(0, -1),
+    "the record",
+)
 expect_announcement("You won the round.", "the win")
 c = controls()
 holder = c["Holder of the top time"]
@@ -492,11 +506,15 @@ print("given up")
 
 press(controls()["About"])
 wait_for("the About panel to show", lambda: showing(controls()["about panel"]))
+expect_announcement("About is shown over the window. Tab to it to read it; Space closes it.", "About")
 c = controls()
 under = ["Score:", "Begin", "gallows stage 10", "Rounds won, percent", "About", "Help", "sound on"]
 for name in under:
     matches = [child for child in frame if child.name == name]
-    check(all(not showing(m) for m in matches), "%s shows under the About panel" % name)
+    check(
+        all(m.description == "under about panel, unavailable" for m in matches),
+        "%s under the About panel is described %s" % (name, [m.description for m in matches]),
+    )
 check(showing(c["title"]), "the title does not show beside the About panel")
 
 pump()
