@@ -55,6 +55,7 @@ test_packages=(
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    orca speech-dispatcher
     openbox weston qt6-gtk-platformtheme
 )
 

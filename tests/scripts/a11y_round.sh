@@ -149,7 +149,8 @@ log "buses up"
 # Orca is no part of the test: it only records, for a person to read, what it would say.
 if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && command -v orca >/dev/null; then
     mkdir -p orca-prefs
-    orca --replace -d speech -u "$scratch/orca-prefs" --debug-file "$scratch/orca.log" \
+    # Not through its launcher, whose --replace would kill every other Orca of the user.
+    "$python" "$helpers/orca/start_orca.py" "$scratch/orca-prefs" "$scratch/orca.log" \
         >orca.out 2>&1 &
     pids+=($!)
     orca_ready() { grep -aq 'Startup complete' orca.log 2>/dev/null; }
