@@ -37,6 +37,13 @@ cleanup()
         # One that ended and was reaped may have left its number to another's process.
         [ "$(ps -o ppid= -p "${pids[i]}" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
         kill "${pids[i]}" 2>/dev/null || true
+        # Orca may take its time over a TERM, or not end at all.
+        local n
+        for ((n = 0; n < 100; n++)); do
+            kill -0 "${pids[i]}" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
     rm -rf -- "$scratch" "$runtime"

@@ -171,9 +171,10 @@ def focused_names():
     return []
 
 
-def tab_to(focus, keyname="Tab", limit=TAB_LIMIT):
+def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
     """Presses Tab (or the key given) until Orca names the focus, each time waiting until Orca
-    has told of the control that then has the focus."""
+    has told of the control that then has the focus; then, when given, waits for the last
+    utterance Orca says of that control, so that none of it falls into the next step."""
     for _ in range(limit):
         mark = orca.mark()
         key(keyname)
@@ -189,6 +190,8 @@ def tab_to(focus, keyname="Tab", limit=TAB_LIMIT):
             lambda: "the focus is on %r; Orca said %s" % (focused_names(), orca.since(mark)),
         )
         if said[0] == focus:
+            if then:
+                heard("the rest of " + focus, mark, is_(then))
             return
     fail("%d presses of %s never reached %r" % (limit, keyname, focus))
 
@@ -248,8 +251,8 @@ ABOUT_SHOWN = "About is shown over the window. Tab to it to read it; Space close
 tab_to("About push button.", "shift+Tab")
 said = press("space", "About: Space", is_(announced(ABOUT_SHOWN)))
 first_is("About", said, announced(ABOUT_SHOWN))
-said = press("Tab", "About: Tab", is_("about panel read only text."))
-first_is("the About panel", said, "about panel read only text.")
+said = press("Tab", "About: Tab", is_("About:"))
+check(said == ["about panel read only text.", "About:"], "the About panel: %s" % said)
 said = press("Return", "about panel: Return", is_(announced("About is closed.")))
 first_is("the About panel closed", said, announced("About is closed."))
 
@@ -269,7 +272,7 @@ first_is("Begin", said, announced(ROUND))
 
 # --- the board on demand: flat review of the spots' line ---------------------------------------
 
-tab_to("spot 1 read only text.", "Tab")
+tab_to("spot 1 read only text.", "Tab", then="blank.")
 said = press("KP_Up", "review: the line", lambda s: "blank" in s)
 first_is("the board reviewed", said, "blank blank blank blank blank")
 press("KP_Subtract", "review: off", is_("Leaving flat review."))
@@ -286,12 +289,14 @@ def guess(letter, announcement):
 
 guess("E", "Hit: E. Board: blank E blank E blank. 10 guesses left.")
 
-tab_to("Time: read only text.", "Tab")
 mark = orca.mark()
+tab_to("Time: read only text.", "Tab")
 seconds = int(box_text("Time in seconds:"))
-wait_for("two seconds on the clock", lambda: int(box_text("Time in seconds:")) >= seconds + 2)
-check(not orca.since(mark), "the clock's box spoke: %s" % orca.since(mark))
-print("%-28s %s" % ("the clock, 2 s:", " | ".join(orca.since(mark))))
+wait_for("three seconds on the clock", lambda: int(box_text("Time in seconds:")) >= seconds + 3)
+# Coming to the box may read its value once; the seconds after that are not spoken.
+values = [int(s.rstrip(".")) for s in orca.since(mark) if re.fullmatch(r"\d+\.?", s)]
+check(all(v <= seconds + 1 for v in values), "the clock's box spoke: %s" % orca.since(mark))
+print("%-28s %s" % ("the clock, 3 s:", " | ".join(orca.since(mark))))
 
 guess("L", "Hit: L. Board: L E blank E L. 10 guesses left.")
 mark = orca.mark()
