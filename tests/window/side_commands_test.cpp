@@ -2,6 +2,7 @@
 #include "tests/support/widget_driver.h"
 #include "tests/window/window_fixture.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -209,6 +210,43 @@ TEST_F(ShownWindowTest, TextTypedIntoTheAnswerChangesNothing)
     EXPECT_EQ(form->Gleft.text(), "0");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "You lost! The word was pear");
+}
+
+} // namespace
+
+namespace {
+
+// Without a mouse: the focused About panel closes on Space or Return as on a click, and the
+// focus goes on from it as after a click; a covered control takes no key but Tab.
+TEST_F(ShownWindowTest, KeysCloseTheAboutPanelAndCoveredControlsIgnoreThem)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        form->BAboutClick(&form->BAbout);
+        ASSERT_TRUE(form->About.isVisible());
+        form->BHelp.widget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->BHelp.widget(), Qt::Key_Space);
+        EXPECT_TRUE(form->About.isVisible()) << "Help under the panel answered a key";
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
+        EXPECT_EQ(nameOf(QApplication::focusWidget()), "BAbout");
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(nameOf(QApplication::focusWidget()), "About");
+        QTest::keyClick(form->About.widget(), key);
+        EXPECT_FALSE(form->About.isVisible()) << key;
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
+        EXPECT_EQ(nameOf(QApplication::focusWidget()), "Edit1") << key;
+    }
+    // Give up under Begin is not pressed by its key.
+    auto *giveUp = qobject_cast<QAbstractButton *>(form->Button1.widget());
+    int clicks = 0;
+    QObject::connect(giveUp, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    giveUp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giveUp, Qt::Key_Space);
+    EXPECT_EQ(clicks, 0);
+    form->Button1.OnClick = nullptr; // no box to answer
+    form->start.hide();
+    giveUp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giveUp, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1) << "Give up, uncovered, answers its key";
 }
 
 } // namespace
