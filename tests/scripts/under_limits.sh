@@ -75,6 +75,13 @@ find_box()
 }
 box_or_round() { find_box || begin_gone; }
 box_gone() { ! xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | grep -qx "$box"; }
+# Return, until the box takes it: a box just mapped may not have its keyboard yet. The box closes
+# on the key's press, so sending its release can find no window.
+answer_box()
+{
+    xdotool key --window "$box" Return 2>/dev/null || true
+    box_gone
+}
 
 # One row: what is run, and what the player must see: "plays", or "ends:" and the line.
 check()
@@ -111,8 +118,7 @@ check()
                 # the round goes on once it is answered.
                 if poll box_or_round && [ -n "$box" ]; then
                     echo "$name: an error box at Begin, answered"
-                    xdotool key --window "$box" Return
-                    poll box_gone || true
+                    poll answer_box || true
                 fi
                 if [ -n "$box" ] && ! box_gone; then
                     seen="an error box that does not close"
