@@ -28,18 +28,8 @@ prefix="$scratch/pre fix"
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")
 
-failures=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=e2e/check.sh
+source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 same() { cmp -s -- "$1" "$2"; }
 # The file's text against a shell pattern; what it holds instead is shown.
 says()

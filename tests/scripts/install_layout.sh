@@ -16,18 +16,8 @@ source "$build_dir/tests/install-layout.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim layout.XXXXXX")
 trap 'rm -rf -- "$scratch"' EXIT
 
-failures=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=e2e/check.sh
+source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 contains() { grep -qF -- "$2" "$1"; }
 
 # The folder of a layout entry under a prefix: relative entries hang below it.

@@ -16,18 +16,8 @@ trap 'rm -rf -- "$scratch"' EXIT
 started=$SECONDS
 log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 
-failures=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=e2e/check.sh
+source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 
 # --- the tarball, twice --------------------------------------------------------------------
 commit=$(git -C "$source_dir" rev-parse HEAD)

@@ -22,18 +22,8 @@ trap 'rm -rf -- "$scratch"' EXIT
 DESTDIR=$scratch cmake --install "$build_dir" --prefix /usr >"$scratch/install.log"
 under() { case $1 in /*) printf '%s' "$scratch$1" ;; *) printf '%s' "$scratch/usr/$1" ;; esac; }
 
-failures=0
-check()
-{
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=e2e/check.sh
+source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 
 root=$(under "$datarootdir")
 check "desktop entry is valid" desktop-file-validate "$root/applications/$app_id.desktop"
