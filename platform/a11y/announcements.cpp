@@ -13,6 +13,49 @@
 
 using namespace a11y;
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+namespace {
+
+struct Said
+{
+    QPointer<QWidget> form;
+    QString text;
+};
+
+Said &lastSaid()
+{
+    static Said said;
+    return said;
+}
+
+} // namespace
+
+QAccessibleInterface *a11y::statusInterface(QWidget *, int) { return nullptr; }
+
+// Assertive: the result of a guess answers the key just pressed and is worth more than that
+// key's echo, so a screen reader speaks it at once instead of queueing it behind the echo and
+// the board's changes, where a quick player's next key would cut it off unheard.
+void announce(const std::string &text)
+{
+    QWidget *form = mainWindowWidget();
+    if (!form)
+        return;
+    lastSaid() = {form, toQString(text)};
+    QAccessibleAnnouncementEvent event(form, lastSaid().text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    QAccessible::updateAccessibility(&event);
+}
+
+std::string lastAnnouncement()
+{
+    const Said &said = lastSaid();
+    QWidget *form = mainWindowWidget();
+    return form && said.form == form ? fromQString(said.text) : std::string();
+}
+
+#else
+
 namespace {
 
 // A notification that no one sees: an announcement becomes its name, and it is shown anew.
@@ -137,3 +180,5 @@ std::string lastAnnouncement()
         return {};
     return fromQString(found->turns[found->last]->said());
 }
+
+#endif

@@ -68,7 +68,8 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override { return m_inner->childAt(x, y); }
     QAccessibleInterface *parent() const override { return m_inner->parent(); }
 
-    // A form has a few more children than its widgets: the objects announcements come from.
+    // Before Qt 6.8 a form has a few more children than its widgets: the objects announcements
+    // come from.
     QAccessibleInterface *child(int index) const override
     {
         const int widgets = m_inner->childCount();

@@ -284,12 +284,40 @@ TEST_F(AccessibleWindowTest, TheLastGuessAndTheLostWordAreAnnounced)
     }
     guess(form->butk);
     EXPECT_EQ(lastAnnouncement(), "You lost the round. The word was level.");
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // The last guess's text is kept by the object it was shown on.
     std::set<QString> kept;
     for (QAccessibleInterface *turn : announcers(*form))
         kept.insert(turn->text(QAccessible::Name));
     EXPECT_EQ(kept.count(QString::fromStdString("Miss: K. " + board + "No guesses left.")), 1u);
+#endif
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Announcements are the toolkit's own events: a review of the window finds no object of them,
+// before or after a round's worth of them.
+TEST_F(AccessibleWindowTest, NoAnnouncementLeavesAnObjectBehind)
+{
+    show();
+    QAccessibleInterface *window = accessibleOf(*form);
+    const auto widgetsOnly = [&](const char *when) {
+        EXPECT_TRUE(announcers(*form).empty()) << when;
+        for (int i = 0; i < window->childCount(); ++i) {
+            ASSERT_NE(window->child(i), nullptr) << when << ", child " << i;
+            EXPECT_NE(window->child(i)->object(), nullptr) << when << ", child " << i;
+            EXPECT_EQ(window->indexOfChild(window->child(i)), i) << when << ", child " << i;
+        }
+    };
+    widgetsOnly("before the first");
+    const int children = window->childCount();
+    begin();
+    guess(form->butx);
+    announce("one more");
+    EXPECT_EQ(lastAnnouncement(), "one more");
+    widgetsOnly("after a round's");
+    EXPECT_EQ(window->childCount(), children);
+}
+#else
 TEST_F(AccessibleWindowTest, SuccessiveAnnouncementsTakeTurns)
 {
     show();
@@ -322,5 +350,7 @@ TEST_F(AccessibleWindowTest, SuccessiveAnnouncementsTakeTurns)
         EXPECT_EQ(used[n], used[n + turns.size()]) << n;
     EXPECT_EQ(std::set<QAccessibleInterface *>(used.begin(), used.end()).size(), turns.size());
 }
+
+#endif
 
 } // namespace

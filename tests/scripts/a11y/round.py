@@ -5,7 +5,9 @@ Run by a11y_round.sh inside its own D-Bus session and Xvfb, with the game starte
 folder whose word list holds the one word "level". Walks the window's tree, lets another X
 window take the focus and give it back, wins a round, loses one, gives one up, then opens the
 About panel; every announcement is checked as an event against the text this script expects
-from its own model of the round.
+from its own model of the round. A game on Qt 6.8 or later announces with AT-SPI's own
+announcement signal, sent from its window; on an older Qt each announcement is a notification
+object that shows, and is named with the text.
 Arguments: a file to create once this script listens, and the file the game's process id is
 then written to.
 """
@@ -23,7 +25,8 @@ WAIT_SECONDS = 30
 
 listening_file, pid_file = sys.argv[1], sys.argv[2]
 game_pid = None
-announcements = []
+shown_notifications = []
+announcement_signals = []
 answer_events = []
 failures = []
 
@@ -67,9 +70,17 @@ def wait_for(what, condition):
 def on_showing(event):
     try:
         if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-            announcements.append(event.source.name)
+            shown_notifications.append(event.source.name)
     except Exception:
         pass
+
+
+def on_announcement(event):
+    try:
+        source = (event.source.getRole(), event.source.name)
+    except Exception:
+        source = None
+    announcement_signals.append((event.any_data, event.detail1, source))
 
 
 board_events = []
@@ -96,6 +107,7 @@ def on_focus_or_caret(event):
 
 
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 pyatspi.Registry.registerEventListener(
     on_focus_or_caret, "focus:", "object:text-caret-moved", "object:text-selection-changed"
 )
@@ -154,6 +166,7 @@ LISTENED = {
     "object:textselectionchanged",
     "object:statechanged:showing",
     "object:textchanged",
+    "object:announcement",
 }
 wait_for("the registry to know the listeners", lambda: LISTENED <= registered_events())
 with open(listening_file, "w"):
@@ -169,6 +182,7 @@ game_pid = wait_for("the game to start", game_started)
 
 
 heard = 0
+ASSERTIVE = 2  # AtspiLive
 
 
 def expect_announcement(text, what):
@@ -176,6 +190,16 @@ def expect_announcement(text, what):
     global heard
     wait_for("the announcement after " + what, lambda: len(announcements) > heard)
     said = announcements[heard]
+    if SIGNALLED:
+        said, politeness, source = said
+        check(
+            politeness == ASSERTIVE,
+            "the announcement after %s has politeness %r, not assertive" % (what, politeness),
+        )
+        check(
+            source == (pyatspi.ROLE_FRAME, "Lettergrim"),
+            "the announcement after %s comes from %s, not the window" % (what, source),
+        )
     heard += 1
     check(said == text, "after %s the announcement is %r, not %r" % (what, said, text))
 
@@ -194,6 +218,16 @@ def find_frame():
 
 
 app, frame = wait_for("the game's window on the accessibility bus", find_frame)
+# The toolkit's version, as the application tells it; the game is built on the Qt it runs on.
+qt_version = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
+check(app.get_toolkit_name() == "Qt", "the toolkit is %r" % app.get_toolkit_name())
+SIGNALLED = qt_version >= (6, 8)
+announcements, unused = (
+    (announcement_signals, shown_notifications)
+    if SIGNALLED
+    else (shown_notifications, announcement_signals)
+)
+print("Qt %d.%d: announcements as %s" % (*qt_version, "signals" if SIGNALLED else "notifications"))
 
 
 def controls():
@@ -528,6 +562,11 @@ check(
     len(announcements) == heard,
     "announcements beyond those expected: %s" % announcements[heard:],
 )
+# Told one way only, or a screen reader would say each twice.
+check(not unused, "announcements the other way as well: %s" % unused)
+if SIGNALLED:
+    notifications = [child.name for child in frame if child.getRole() == pyatspi.ROLE_NOTIFICATION]
+    check(not notifications, "notification objects in the window: %s" % notifications)
 if failures:
     fail("%d checks: %s" % (len(failures), "; ".join(failures)))
 print("all checks passed: %d announcements" % len(announcements))
