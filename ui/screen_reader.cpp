@@ -95,9 +95,8 @@ void TForm1::describeForScreenReaders()
         setAccessibleName(control, name);
         setAccessibleValue(control, value);
     };
-    gauge(percent, "Rounds won, percent", [this] {
-        return AccessibleValue{percent.percentDone(), 0, 100};
-    });
+    const auto won = [this] { return AccessibleValue{percent.percentDone(), 0, 100}; };
+    gauge(percent, "Rounds won, percent", won);
     gauge(ManCount, "Guesses left, bar", [this] {
         return AccessibleValue{ManCount.progress(), ManCount.minValue(), ManCount.maxValue()};
     });

@@ -63,9 +63,7 @@ const Machine &thisMachine()
         std::string boot;
         std::getline(std::ifstream("/proc/sys/kernel/random/boot_id"), boot);
         std::erase(boot, '-');
-        struct stat pidNamespace
-        {
-        };
+        struct stat pidNamespace = {};
         if (boot.size() == 32 && ::stat("/proc/self/ns/pid", &pidNamespace) == 0)
             return Machine{tag + "-" + boot + "-" + std::to_string(pidNamespace.st_ino), true};
         return Machine{tag + "-unknown" + std::to_string(std::random_device{}()), false};
@@ -82,9 +80,7 @@ std::string temporaryPrefix(const std::string &base) { return "." + base + "."; 
 // it on closing. Returns 0, or the errno (EAGAIN: held by someone else).
 int lockWhole(int fd, short type)
 {
-    struct flock lock
-    {
-    };
+    struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : (errno == EACCES ? EAGAIN : errno);
@@ -112,12 +108,8 @@ int createTemporary(
             return -1;
         // Between the making and the lock another save may have found it unheld and removed
         // it: then the name no longer leads here, and the next name is tried.
-        struct stat made
-        {
-        };
-        struct stat named
-        {
-        };
+        struct stat made = {};
+        struct stat named = {};
         const int locked = lockWhole(fd, F_WRLCK);
         if (locked != EAGAIN && ::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0
             && sameFile(made, named))
@@ -178,12 +170,8 @@ void removeAbandonedTemporaries(const std::string &folder, const std::string &ba
         }
         if (fd < 0)
             continue;
-        struct stat opened
-        {
-        };
-        struct stat named
-        {
-        };
+        struct stat opened = {};
+        struct stat named = {};
         const int locked = lockWhole(fd, lockType);
         const bool unheld = locked == 0 || (locked != EAGAIN && processGone);
         if (unheld && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
@@ -346,9 +334,7 @@ int FileRewrite::start(const std::string &path)
 
     // Write through a symbolic link to the file it names, and keep the link.
     m_target = findFileName(path);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char *real = ::realpath(m_target.c_str(), nullptr);
         if (!real)
@@ -363,9 +349,7 @@ int FileRewrite::start(const std::string &path)
         exists = false;
     }
     const std::string folder = folderOf(m_target);
-    struct stat folderStatus
-    {
-    };
+    struct stat folderStatus = {};
     if (::stat(folder.c_str(), &folderStatus) != 0)
         return errno;
     // Root may write anywhere; a folder without write bits still gets no new files.
@@ -480,9 +464,7 @@ int FileRewrite::rewriteInPlace()
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
         && size > limit.rlim_cur)
         return EFBIG;
-    struct stat now
-    {
-    };
+    struct stat now = {};
     if (fstat(m_fd, &now) != 0)
         return errno;
     // A full disk refuses here too: the blocks the new text needs are claimed before it is
@@ -523,9 +505,7 @@ int FileRewrite::rewriteInPlace()
 // tells that it cannot have them all.
 bool FileRewrite::takeAttributes(int temporary) const
 {
-    struct stat now
-    {
-    };
+    struct stat now = {};
     if (fstat(temporary, &now) != 0)
         return false;
     if ((now.st_uid != m_old.st_uid || now.st_gid != m_old.st_gid)

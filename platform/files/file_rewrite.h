@@ -34,8 +34,6 @@ private:
     std::string m_target; // the file that the name leads to, through any symbolic link
     int m_fd = -1; // the old file, open for writing; -1 while there is none
     bool m_readable = false; // m_fd may read back what a failed write overwrote
-    struct stat m_old
-    {
-    };
+    struct stat m_old = {};
     bool m_replaceable = false;
 };

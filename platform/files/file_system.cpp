@@ -45,17 +45,13 @@ int openOne(const std::string &name)
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // A socket cannot be opened at all, nor a device without its driver.
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if ((errno == ENXIO || errno == ENODEV || errno == EOPNOTSUPP)
             && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             errno = EACCES;
         return -1;
     }
-    struct stat st
-    {
-    };
+    struct stat st = {};
     int err = 0;
     if (fstat(fd, &st) != 0)
         err = errno;
@@ -81,9 +77,7 @@ void followGameFolder()
     static std::string knownPath;
     static dev_t knownDevice = 0;
     static ino_t knownInode = 0;
-    struct stat here
-    {
-    };
+    struct stat here = {};
     if (::stat(".", &here) != 0)
         return;
     if (here.st_nlink > 0) {
@@ -97,9 +91,7 @@ void followGameFolder()
         }
         return;
     }
-    struct stat there
-    {
-    };
+    struct stat there = {};
     if (!knownPath.empty() && ::stat(knownPath.c_str(), &there) == 0 && S_ISDIR(there.st_mode)
         && ::chdir(knownPath.c_str()) == 0) {
         knownDevice = there.st_dev;
@@ -110,9 +102,7 @@ void followGameFolder()
 std::string findFileName(const std::string &name)
 {
     followGameFolder();
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (name.find('\0') != std::string::npos || ::lstat(name.c_str(), &st) == 0 || errno != ENOENT)
         return name;
     const auto slash = name.rfind('/');

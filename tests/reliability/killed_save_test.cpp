@@ -20,9 +20,10 @@ void save(const std::string &tableText)
     file.reset();
     file.rewrite();
     std::size_t start = 0;
-    for (std::size_t end; (end = tableText.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
+    for (std::size_t end; (end = tableText.find("\r\n", start)) != std::string::npos;) {
         file.writeLine(tableText.substr(start, end - start));
+        start = end + 2;
+    }
     file.close();
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 using Member = TControl &(*)(TForm1 &);
-#define MEMBER(name) #name, [](TForm1 & f) -> TControl & { return f.name; }
+#define MEMBER(name) #name, [](auto &f) -> TControl & { return f.name; }
 
 enum class Kind { Picture, Gauge, Edit, Button, CheckBox, Memo, Player };
 enum Flag : unsigned { kHidden = 1, kReadOnly = 2, kChecked = 4 };

@@ -88,6 +88,8 @@ TEST(Charset, EveryByteSurvivesTheRoundTrip)
 }
 
 // What Windows-1252 cannot hold, and what is not UTF-8 at all, comes out as "?".
+// Cases of a kind share a row and its comment; newer clang-format would split the rows.
+// clang-format off
 constexpr ByteCase kToAnsi[] = {
     {"?", "\xC4\x80"}, // U+0100
     {"?", "\xC2\x80"}, // U+0080: the byte 0x80 is the euro sign
@@ -102,6 +104,7 @@ constexpr ByteCase kToAnsi[] = {
     {"???", "\xED\xA0\x80"}, // surrogate
     {"????", "\xF4\x90\x80\x80"}, // beyond U+10FFFF
 };
+// clang-format on
 
 TEST(Charset, UnmappableAndInvalidBecomeQuestionMarks)
 {

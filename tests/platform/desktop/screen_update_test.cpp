@@ -132,7 +132,7 @@ TEST(ScreenUpdateTest, DeclinesWhereOnlyARepaintShowsTheControlRight)
         std::function<void(Scene &)> before; // before the window opens
         std::function<QImage(Scene &)> arrange;
     };
-    const auto noChange = [](Scene &) {};
+    const auto noChange = [](Scene &) { /* the window as made */ };
     const auto rightFace = [](Scene &s) { return s.faceFor(*s.control, 1); };
     const Case cases[] = {
         {"covered by a control stacked above",

@@ -128,9 +128,7 @@ struct Facts
 
 Facts factsOf(const std::string &path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (stat(path.c_str(), &st) != 0)
         throw std::runtime_error("stat " + path);
     return {st.st_ino, st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink,

@@ -120,17 +120,13 @@ TEST_F(TextFileWriteTest, FileInAReadOnlyFolderIsWrittenInPlace)
 {
     fs::create_directory("locked");
     writeFile("locked/dontopen.txt", kOld);
-    struct stat before
-    {
-    };
+    struct stat before = {};
     ASSERT_EQ(stat("locked/dontopen.txt", &before), 0);
     ASSERT_EQ(chmod("locked", 0555), 0);
     file.assign("locked/dontopen.txt");
     rewriteWith({"in place"});
     EXPECT_EQ(readFile("locked/dontopen.txt"), "in place\r\n");
-    struct stat after
-    {
-    };
+    struct stat after = {};
     ASSERT_EQ(stat("locked/dontopen.txt", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(folderEntries("locked"), std::vector<std::string>{"dontopen.txt"});
@@ -283,9 +279,7 @@ TEST_F(TextFileWriteTest, SaveClearsTheTemporariesNobodyHolds)
             // A lock of its own open file, as the other save takes it.
             const int fd = ::open(c.name.c_str(), O_WRONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0) << c.name;
-            struct flock lock
-            {
-            };
+            struct flock lock = {};
             lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
             ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0) << c.name;
@@ -373,9 +367,7 @@ TEST_P(WriteFaultTest, FailedSaveKeepsTheOldTextAndLeavesNothingBehind)
     ASSERT_EQ(chmod("dontopen.txt", 0640), 0);
     if (fault.secondName)
         fs::create_hard_link("dontopen.txt", "other.txt");
-    struct stat before
-    {
-    };
+    struct stat before = {};
     stat("dontopen.txt", &before);
     IoCode code;
     {
@@ -395,9 +387,7 @@ TEST_P(WriteFaultTest, FailedSaveKeepsTheOldTextAndLeavesNothingBehind)
         EXPECT_EQ(readFile("other.txt"), readFile("dontopen.txt"));
     }
     EXPECT_EQ(modeOf("dontopen.txt"), 0640u);
-    struct stat after
-    {
-    };
+    struct stat after = {};
     stat("dontopen.txt", &after);
     if (fault.secondName || code == kNoError) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";

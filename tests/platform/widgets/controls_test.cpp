@@ -24,9 +24,9 @@
 namespace {
 
 // A copy would share a widget that points back at the original, or delete a part twice.
-template <typename... Owner>
-constexpr bool kNoneCopyable = (...
-    && (!std::is_copy_constructible_v<Owner> && !std::is_copy_assignable_v<Owner>));
+template <typename T>
+constexpr bool kNotCopyable = !std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T>;
+template <typename... Owner> constexpr bool kNoneCopyable = (kNotCopyable<Owner> && ...);
 static_assert(kNoneCopyable<TEdit, TButton, TCheckBox, TMemo, TImage, TTimer, TForm, TMediaPlayer>);
 
 QLineEdit *lineEdit(TEdit &edit) { return qobject_cast<QLineEdit *>(edit.widget()); }
@@ -442,7 +442,7 @@ TEST(Window, ClosingTheWindowEndsTheMessageLoop)
 {
     TestForm form;
     form.showWindow();
-    QMetaObject::invokeMethod(
-        form.widget(), [&] { form.widget()->close(); }, Qt::QueuedConnection);
+    const auto close = [&] { form.widget()->close(); };
+    QMetaObject::invokeMethod(form.widget(), close, Qt::QueuedConnection);
     EXPECT_EQ(Application::run(), 0);
 }
