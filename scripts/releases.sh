@@ -60,19 +60,21 @@ make_root()
     echo "$stamp" >"$dir.deps"
 }
 
-# What runs inside a root: the build, then the suite; under CI=true a test that did not run
-# fails the suite as surely as one that failed, as on the host (scripts/test).
+# What runs inside a root: the formatting and source lists checked with the release's own
+# clang-format, the build, then the suite; under CI=true a test that did not run fails the
+# suite as surely as one that failed, as on the host (scripts/test).
 # shellcheck disable=SC2016 # expanded inside the root
 inside='
 echo "Debian $(cat /etc/debian_version); $(dpkg-query -W -f="Qt \${Version}" qt6-base-dev)," \
     "$(gcc --version | head -n 1), $(cmake --version | head -n 1)"
 build=/var/tmp/lettergrim-build
 export CCACHE_DIR=/var/cache/ccache
+status=0
+/src/scripts/check-sources || status=1
 cmake -S /src -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build $build -j "$1"
-status=0
 ctest --test-dir $build --output-on-failure -j "$1" --output-junit $build/ctest-junit.xml ||
     status=1
 if [ "${CI:-}" = true ]; then
