@@ -122,7 +122,7 @@ dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-addres
 pids+=($!)
 poll "the session bus" has_line bus-address
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
-/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >launcher.log 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
 pids+=($!)
 # Asked without activating it, so no second launcher starts behind this one.
 a11y_bus_up()
@@ -131,6 +131,19 @@ a11y_bus_up()
         org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
 poll "the accessibility bus" a11y_bus_up
+# Accessibility on, as a screen reader turns it on: newer launchers refuse --a11y=1.
+a11y_status()
+{
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>/dev/null
+}
+a11y_status org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null || fail "the accessibility bus does not take IsEnabled"
+a11y_enabled()
+{
+    a11y_status org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled |
+        grep -q 'boolean true'
+}
+poll "accessibility to be on" a11y_enabled
 
 # The speech server, in the foreground on its usual socket in this runtime folder, with one
 # voice that says nothing: the null speaker. The module finds no sound plugin to open, and
@@ -154,10 +167,11 @@ mkdir -p orca-prefs
     >orca.out 2>&1 &
 pids+=($!)
 orca_pid=$!
-orca_ready() { grep -aq 'Startup complete' orca.log 2>/dev/null || ! kill -0 "$orca_pid"; }
+# Orca 43 says it notified its start; later releases only that their event loop starts.
+orca_ready() { grep -aqE 'Startup complete|Starting Atspi main event loop' orca.log 2>/dev/null || ! kill -0 "$orca_pid"; }
 poll "Orca to start" orca_ready
 kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended at its start"
-grep -aq 'SPEECH: Using speech server factory: speechdispatcherfactory' orca.log ||
+grep -aqE 'SPEECH( MANAGER)?: Using speech server factory: speechdispatcherfactory' orca.log ||
     fail "Orca speaks through no speech server"
 log "Orca up"
 
