@@ -115,46 +115,14 @@ poll "Xvfb to answer" xdpyinfo_ok
 ! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
-# A session bus on a socket of this test's own, then the accessibility bus beside it.
-dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
-    3>bus-address 2>bus.log &
-pids+=($!)
-poll "the session bus" has_line bus-address
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
-/usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
-pids+=($!)
-# Asked without activating it, so no second launcher starts behind this one.
-a11y_bus_up()
-{
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-poll "the accessibility bus" a11y_bus_up
-# Accessibility on, as a screen reader turns it on: the launcher's --a11y=1 is refused by the
-# at-spi2-core of Debian unstable.
-a11y_status()
-{
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>/dev/null
-}
-a11y_status org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-    variant:boolean:true >/dev/null || fail "the accessibility bus does not take IsEnabled"
-a11y_enabled()
-{
-    a11y_status org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled |
-        grep -q 'boolean true'
-}
-poll "accessibility to be on" a11y_enabled
+# shellcheck source=a11y/session.sh
+source "$helpers/a11y/session.sh"
+start_a11y_buses
 log "buses up"
 
 # Orca is no part of the test: it only records, for a person to read, what it would say.
 if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && command -v orca >/dev/null; then
-    mkdir -p orca-prefs
-    # Not through its launcher, whose --replace would kill every other Orca of the user.
-    "$python" "$helpers/orca/start_orca.py" "$scratch/orca-prefs" "$scratch/orca.log" \
-        >orca.out 2>&1 &
-    pids+=($!)
-    orca_ready() { grep -aq 'Startup complete' orca.log 2>/dev/null; }
-    poll "Orca to start" orca_ready
+    start_orca
     log "Orca up"
 fi
 

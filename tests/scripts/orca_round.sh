@@ -116,61 +116,13 @@ xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 poll "Xvfb to answer" xdpyinfo_ok
 log "Xvfb on $DISPLAY"
 
-# A session bus on a socket of this test's own, then the accessibility bus beside it.
-dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
-    3>bus-address 2>bus.log &
-pids+=($!)
-poll "the session bus" has_line bus-address
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
-/usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
-pids+=($!)
-# Asked without activating it, so no second launcher starts behind this one.
-a11y_bus_up()
-{
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-poll "the accessibility bus" a11y_bus_up
-# Accessibility on, as a screen reader turns it on: newer launchers refuse --a11y=1.
-a11y_status()
-{
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "$@" 2>/dev/null
-}
-a11y_status org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-    variant:boolean:true >/dev/null || fail "the accessibility bus does not take IsEnabled"
-a11y_enabled()
-{
-    a11y_status org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled |
-        grep -q 'boolean true'
-}
-poll "accessibility to be on" a11y_enabled
-
-# The speech server, in the foreground on its usual socket in this runtime folder, with one
-# voice that says nothing: the null speaker. The module finds no sound plugin to open, and
-# needs none, since the command `true` is its voice.
-mkdir -p speechd/modules
-printf '%s\n' 'AudioOutputMethod "alsa"' 'AddModule "silent" "sd_generic" "silent.conf"' 'DefaultModule silent' \
-    >speechd/speechd.conf
-printf '%s\n' 'GenericExecuteSynth "true"' 'AddVoice "en" "MALE1" "silent"' \
-    >speechd/modules/silent.conf
-mkdir -p "$runtime/speech-dispatcher"
-speech-dispatcher --run-single --timeout 0 --config-dir "$scratch/speechd" \
-    --communication-method unix_socket --socket-path "$runtime/speech-dispatcher/speechd.sock" \
-    --pid-file "$runtime/speech-dispatcher/pid" >speechd.log 2>&1 &
-pids+=($!)
-speechd_up() { [ -S "$runtime/speech-dispatcher/speechd.sock" ]; }
-poll "the speech server" speechd_up
+# shellcheck source=a11y/session.sh
+source "$helpers/a11y/session.sh"
+start_a11y_buses
+start_speech_server
 log "buses and speech server up"
 
-mkdir -p orca-prefs
-"$python" "$helpers/orca/start_orca.py" "$scratch/orca-prefs" "$scratch/orca.log" \
-    >orca.out 2>&1 &
-pids+=($!)
-orca_pid=$!
-# Orca 43 says it notified its start; later releases only that their event loop starts.
-orca_ready() { grep -aqE 'Startup complete|Starting Atspi main event loop' orca.log 2>/dev/null || ! kill -0 "$orca_pid"; }
-poll "Orca to start" orca_ready
-kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended at its start"
+start_orca
 grep -aqE 'SPEECH( MANAGER)?: Using speech server factory: speechdispatcherfactory' orca.log ||
     fail "Orca speaks through no speech server"
 log "Orca up"

@@ -5,10 +5,12 @@ Run by orca_round.sh with Orca, the game and this script in one X server and one
 session; the game's folder holds the one word "level". Keys go to the game through the X
 server (xdotool), as a person's would; what Orca says is read from its debug output, one
 utterance at a time, its echo of the keys left out. At each step the utterances that follow
-a key are checked, word for word where the game chose the words.
+a key are checked, word for word where the game chose the words, and in Orca's own words as
+the running release of Orca says them (RELEASES).
 Arguments: Orca's debug file, the game's process id.
 """
 
+import itertools
 import os
 import re
 import subprocess
@@ -16,6 +18,7 @@ import sys
 import time
 
 import pyatspi
+from orca import orca_platform
 
 WAIT_SECONDS = 30
 WORD = "level"
@@ -39,8 +42,17 @@ def check(condition, message):
 # --- what Orca says ---------------------------------------------------------------------------
 
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.M)
-# An utterance: the text, then the voice in braces. A key's echo has a blank before the brace.
-UTTERANCE = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\[?\{[^\n]*\}\]?\s*$", re.S)
+# An utterance: the text, then the voice in braces, which Orca 51 spreads over lines.
+UTTERANCE = re.compile(r"^SPEECH OUTPUT: '(.*?)' ?(?:voice=\S+)?\[?\{.*\}\]?\s*$", re.S)
+# What Orca logs just before it echoes a key: the next utterance is that echo. Orca 43 and 48
+# present the key themselves; Orca 51 hands it to its typing echo presenter.
+KEY_ECHO = re.compile(
+    r"^(?:DEFAULT: Presenting keyboard event"
+    r"|TYPING ECHO PRESENTER: Echoing .*keyboard event: True)"
+)
+
+# Entries that say what Orca did where it says nothing.
+NOTE = re.compile(r"^FLAT REVIEW PRESENTER: Quitting flat review")
 
 
 class Orca:
@@ -48,7 +60,9 @@ class Orca:
         self.path = path
         self.offset = 0
         self.pending = ""
+        self.echo_next = False
         self.said = []
+        self.notes = []
 
     def read(self):
         try:
@@ -74,9 +88,17 @@ class Orca:
                 self.pending = last
 
     def take(self, entry):
-        found = UTTERANCE.match(STAMP.sub("", entry, count=1))
+        entry = STAMP.sub("", entry, count=1)
+        if KEY_ECHO.match(entry):
+            self.echo_next = True
+            return
+        if NOTE.match(entry):
+            self.notes.append(entry.strip())
+        found = UTTERANCE.match(entry)
         if found:
-            self.said.append(found.group(1))
+            if not self.echo_next:
+                self.said.append(found.group(1))
+            self.echo_next = False
 
     def since(self, mark):
         self.read()
@@ -88,6 +110,57 @@ class Orca:
 
 
 orca = Orca(orca_log)
+
+# Orca's own words and ways, which change between its releases; the game's words are the same
+# on every one and are compared word for word. Each entry holds from that release on.
+#   button: its name for a push button. stop: what ends a control's utterance.
+#   apart: it says "notification" as an utterance of its own before an announcement.
+#   title: what it says of the focused title box when the window gets the keyboard.
+#   box_after: a message box may be told before an announcement that came before it.
+#   description_told: it tells a change of the focused control's description.
+#   mnemonic: what it says after a message box's OK button.
+#   unused_spots: flat review reads the names of the spots beyond the word.
+#   review_left: what it says on leaving flat review (None: nothing, only its log tells).
+RELEASES = {
+    43: dict(button="push button", stop=".", apart=False, title="LETTERGRIM", box_after=False,
+             description_told=False, mnemonic=[], unused_spots=False,
+             review_left="Leaving flat review."),
+    48: dict(button="button", stop=".", apart=True, title="LETTERGRIM", box_after=True,
+             description_told=True, mnemonic=[], unused_spots=True,
+             review_left="Leaving flat review."),
+    51: dict(button="button", stop="", apart=True, title="LETTERGRIM selected", box_after=True,
+             description_told=True, mnemonic=["Alt+O"], unused_spots=True, review_left=None),
+}
+RELEASE = int(orca_platform.version.split(".")[0])
+ORCA_WAYS = RELEASES[max(r for r in RELEASES if r <= RELEASE)]
+STOP = ORCA_WAYS["stop"]
+
+
+def button(name):
+    return "%s %s%s" % (name, ORCA_WAYS["button"], STOP)
+
+
+def read_only(name):
+    return "%s read only text%s" % (name, STOP)
+
+
+def text_box(name):
+    return "%s text%s" % (name, STOP)
+
+
+def stopped(text):
+    """A text of the game that Orca ends as it ends a control's utterance."""
+    return text + STOP
+
+
+def alert(caption, text, answer):
+    """What Orca says of a message box as it opens, up to the button that has the focus."""
+    return ["alert " + stopped(caption), text, button(answer)] + ORCA_WAYS["mnemonic"]
+
+
+def announced(text):
+    """The utterances of an announcement."""
+    return ["notification", text] if ORCA_WAYS["apart"] else ["notification " + text]
 
 
 def alive():
@@ -140,6 +213,47 @@ def press(keyname, name, until):
     return heard(name, mark, until)
 
 
+def find(said, group, start=0):
+    for i in range(start, len(said) - len(group) + 1):
+        if said[i : i + len(group)] == group:
+            return i
+    return -1
+
+
+def heard_all(name, mark, groups):
+    """Waits until Orca has said each group of utterances, each whole; returns all it said up
+    to the end of the last."""
+
+    def done():
+        said = orca.since(mark)
+        ends = [find(said, g) for g in groups]
+        if min(ends) < 0:
+            return None
+        return said[: max(e + len(g) for e, g in zip(ends, groups))]
+
+    said = wait_for("Orca to say %s" % name, done, lambda: str(orca.since(mark)))
+    transcript.append((name, said))
+    print("%-28s %s" % (name + ":", " | ".join(said)))
+    return said
+
+
+def said_just(name, said, groups, ordered):
+    """What a key brought is these groups and nothing else, in this order where ordered."""
+    orders = [groups] if ordered else itertools.permutations(groups)
+    check(
+        any(sum(order, []) == said for order in orders),
+        "%s: Orca said %s, not %s%s" % (name, said, groups, "" if ordered else " in any order"),
+    )
+
+
+def press_all(keyname, name, groups, ordered):
+    mark = orca.mark()
+    key(keyname)
+    said = heard_all(name, mark, groups)
+    said_just(name, said, groups, ordered)
+    return said
+
+
 def is_(text):
     return lambda said: said == text
 
@@ -171,6 +285,10 @@ def focused_names():
     return []
 
 
+def names_in(name, said):
+    return name and re.search(r"(?:^| )%s(?: |$)" % re.escape(name), said) is not None
+
+
 def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
     """Presses Tab (or the key given) until Orca names the focus, each time waiting until Orca
     has told of the control that then has the focus; then, when given, waits for the last
@@ -182,7 +300,8 @@ def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
         def told():
             names = focused_names()
             said = orca.since(mark)
-            return [s for s in said if any(s == n or s.startswith(n + " ") for n in names)]
+            # Orca 48 may read a label's text before the control's own name.
+            return [s for s in said if any(names_in(n, s) for n in names)]
 
         said = wait_for(
             "Orca to tell of the focus after %s" % keyname,
@@ -217,7 +336,7 @@ window = wait_for(
 )[0]
 start = orca.mark()
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=WAIT_SECONDS)
-heard("the window", start, lambda s: s == "LETTERGRIM")
+heard("the window", start, is_(ORCA_WAYS["title"]))
 
 
 def starts(prefix):
@@ -225,12 +344,8 @@ def starts(prefix):
 
 
 def first_is(name, said, expected):
-    """What a key brought is the expected utterance, and nothing before it."""
-    check(said and said[0] == expected, "%s: Orca said %s, not first %r" % (name, said, expected))
-
-
-def announced(text):
-    return "notification " + text
+    """What a key brought begins with the expected utterances, and nothing before them."""
+    check(said[: len(expected)] == expected, "%s: Orca said %s, not first %s" % (name, said, expected))
 
 
 def refocus():
@@ -245,52 +360,65 @@ def box_text(name):
     return None
 
 
+OK = [button("OK")] + ORCA_WAYS["mnemonic"]
+
 # --- About, opened and closed with the keyboard -----------------------------------------------
 
 ABOUT_SHOWN = "About is shown over the window. Tab to it to read it; Space closes it."
-tab_to("About push button.", "shift+Tab")
-said = press("space", "About: Space", is_(announced(ABOUT_SHOWN)))
-first_is("About", said, announced(ABOUT_SHOWN))
+tab_to(button("About"), "shift+Tab")
+# Orca 48 and later also tell, before or after, that the About button is covered now.
+covered = [["under about panel, unavailable"]] if ORCA_WAYS["description_told"] else []
+press_all("space", "About: Space", [announced(ABOUT_SHOWN)] + covered, ordered=not covered)
 said = press("Tab", "About: Tab", is_("About:"))
-check(said == ["about panel read only text.", "About:"], "the About panel: %s" % said)
-said = press("Return", "about panel: Return", is_(announced("About is closed.")))
-first_is("the About panel closed", said, announced("About is closed."))
+check(said == [read_only("about panel"), "About:"], "the About panel: %s" % said)
+press_all("Return", "about panel: Return", [announced("About is closed.")], ordered=True)
 
 # --- a covered letter between rounds ----------------------------------------------------------
 
+UNDER_BEGIN = stopped("under Begin, unavailable")
 mark = orca.mark()
-tab_to("letter Q push button.", "Tab")
-said = heard("letter Q under Begin", mark, is_("under Begin, unavailable."))
-check(said[-2:] == ["letter Q push button.", "under Begin, unavailable."], "letter Q: %s" % said)
+tab_to(button("letter Q"), "Tab")
+said = heard("letter Q under Begin", mark, is_(UNDER_BEGIN))
+check(said[-2:] == [button("letter Q"), UNDER_BEGIN], "letter Q: %s" % said)
 
 # --- Begin ------------------------------------------------------------------------------------
 
 ROUND = "A new round: 5 letters, 10 guesses left."
-tab_to("Begin push button.", "Tab")
-said = press("space", "Begin: Space", is_(announced(ROUND)))
-first_is("Begin", said, announced(ROUND))
+tab_to(button("Begin"), "Tab")
+press_all("space", "Begin: Space", [announced(ROUND)], ordered=True)
 
 # --- the board on demand: flat review of the spots' line ---------------------------------------
 
-tab_to("spot 1 read only text.", "Tab", then="blank.")
+tab_to(read_only("spot 1"), "Tab", then=stopped("blank"))
+line = "blank blank blank blank blank"
+if ORCA_WAYS["unused_spots"]:
+    line += "".join(" spot %d" % k for k in range(6, 13))
 said = press("KP_Up", "review: the line", lambda s: "blank" in s)
-first_is("the board reviewed", said, "blank blank blank blank blank")
-press("KP_Subtract", "review: off", is_("Leaving flat review."))
+first_is("the board reviewed", said, [line])
+if ORCA_WAYS["review_left"]:
+    press("KP_Subtract", "review: off", is_(ORCA_WAYS["review_left"]))
+else:
+    notes = len(orca.notes)
+    key("KP_Subtract")
+    wait_for("Orca to leave flat review", lambda: orca.mark() >= 0 and len(orca.notes) > notes)
 
 # --- a won round: E, the clock, L, V ----------------------------------------------------------
 
 
-def guess(letter, announcement):
-    tab_to("letter %s push button." % letter, "Tab")
-    said = press("space", letter + ": Space", is_(announced(announcement)))
-    first_is("the guess " + letter, said, announced(announcement))
-    return said
+def guess(letter, announcement, then=()):
+    """Guesses a letter; what Orca says is the announcement, then whatever message box it
+    brings, which Orca 48 and later may tell first."""
+    tab_to(button("letter %s" % letter), "Tab")
+    return press_all(
+        "space", letter + ": Space", [announced(announcement)] + list(then),
+        ordered=not (then and ORCA_WAYS["box_after"]),
+    )
 
 
 guess("E", "Hit: E. Board: blank E blank E blank. 10 guesses left.")
 
 mark = orca.mark()
-tab_to("Time: read only text.", "Tab")
+tab_to(read_only("Time:"), "Tab")
 seconds = int(box_text("Time in seconds:"))
 wait_for("three seconds on the clock", lambda: int(box_text("Time in seconds:")) >= seconds + 3)
 # Coming to the box may read its value once; the seconds after that are not spoken.
@@ -299,67 +427,69 @@ check(all(v <= seconds + 1 for v in values), "the clock's box spoke: %s" % orca.
 print("%-28s %s" % ("the clock, 3 s:", " | ".join(orca.since(mark))))
 
 guess("L", "Hit: L. Board: L E blank E L. 10 guesses left.")
+guess("V", "Hit: V. Board: L E V E L. 10 guesses left.", [alert("Information", "You won!", "OK")])
 mark = orca.mark()
-guess("V", "Hit: V. Board: L E V E L. 10 guesses left.")
-said = heard("the win's box", mark, is_("OK push button."))
-check(said[-3:] == ["alert Information.", "You won!", "OK push button."], "the win: %s" % said)
-said = press("Return", "You won!: Return", is_("OK push button."))
-first_is("the first record's box", said, "alert Information.")
-said = press("Return", "record 1: Return", is_("OK push button."))
-first_is(
-    "the first record",
-    said,
-    announced(
-        "New record, fastest time: Top time holds %s tenths of a second. "
-        "Type your name into the red box Holder of the top time."
-        % box_text("Top time in tenths of a second:")
-    ),
+key("Return")
+said = heard_all("You won!: Return", mark, [OK])
+first_is("the first record's box", said, ["alert " + stopped("Information")])
+RECORD_1 = announced(
+    "New record, fastest time: Top time holds %s tenths of a second. "
+    "Type your name into the red box Holder of the top time."
+    % box_text("Top time in tenths of a second:")
 )
-said = press("Return", "record 2: Return", starts(announced("You won the round.")))
-check(
-    said
-    == [
+mark = orca.mark()
+key("Return")
+said = heard_all("record 1: Return", mark, [RECORD_1, OK])
+first_is("the first record", said, RECORD_1)
+press_all(
+    "Return",
+    "record 2: Return",
+    [
         announced(
             "New record, highest guesses left: Top guesses left holds 10. "
             "Type your name into the red box Holder of the top guesses left."
         ),
         announced("You won the round."),
     ],
-    "the second record and the win: %s" % said,
+    ordered=True,
 )
 refocus()
 
 # --- a name typed into the red box ------------------------------------------------------------
 
 mark = orca.mark()
-tab_to("Holder of the top time text.", "Tab")
-said = heard("the red box", mark, is_("new record: type your name here."))
+tab_to(text_box("Holder of the top time"), "Tab")
+said = heard("the red box", mark, is_(stopped("new record: type your name here")))
 type_text("Ann")
 wait_for("the name in the red box", lambda: box_text("Holder of the top time") == "Ann")
 
 # --- a lost round -----------------------------------------------------------------------------
 
-tab_to("Begin push button.", "Tab")
-said = press("space", "Begin again: Space", is_(announced(ROUND)))
-first_is("Begin again", said, announced(ROUND))
-for n, letter in enumerate("ABCDFGHIJK", start=1):
+tab_to(button("Begin"), "Tab")
+press_all("space", "Begin again: Space", [announced(ROUND)], ordered=True)
+for n, letter in enumerate("ABCDFGHIJ", start=1):
     guess(letter, "Miss: %s. Board: blank blank blank blank blank. %s" % (letter, left(10 - n)))
-said = press("Return", "You lost: Return", starts(announced("You lost the round.")))
+# The lost round's box, whose words are checked by the other rounds, opens on OK.
+LAST_MISS = announced("Miss: K. Board: blank blank blank blank blank. No guesses left.")
+tab_to(button("letter K"), "Tab")
+mark = orca.mark()
+key("space")
+said = heard_all("K: Space", mark, [LAST_MISS, OK])
+if not ORCA_WAYS["box_after"]:
+    first_is("the guess K", said, LAST_MISS)
+press("Return", "You lost: Return", starts(announced("You lost the round.")[-1]))
 refocus()
 
 # --- a round given up -------------------------------------------------------------------------
 
-tab_to("Begin push button.", "Tab")
-press("space", "Begin a third: Space", is_(announced(ROUND)))
-tab_to("Give up push button.", "Tab")
+tab_to(button("Begin"), "Tab")
+press_all("space", "Begin a third: Space", [announced(ROUND)], ordered=True)
+tab_to(button("Give up"), "Tab")
 # The box opens on Yes, which Orca names after the question.
-said = press("space", "Give up: Space", is_("Yes push button."))
-check(
-    said[-3:] == ["alert Warning.", "Are you sure you want to give up?", "Yes push button."],
-    "the Give up box: %s" % said,
-)
-said = press("space", "Yes: Space", is_(announced("You gave up the round.")))
-first_is("Give up", said, announced("You gave up the round."))
+yes = [button("Yes")] + (["Alt+Y"] if ORCA_WAYS["mnemonic"] else [])
+press_all("space", "Give up: Space",
+          [["alert " + stopped("Warning"), "Are you sure you want to give up?"] + yes], ordered=True)
+press_all("space", "Yes: Space", [announced("You gave up the round.")], ordered=True)
 
 if failures:
     fail("%d checks: %s" % (len(failures), "; ".join(failures)))
