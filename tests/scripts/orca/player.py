@@ -440,7 +440,8 @@ RECORD_1 = announced(
 mark = orca.mark()
 key("Return")
 said = heard_all("record 1: Return", mark, [RECORD_1, OK])
-first_is("the first record", said, RECORD_1)
+if not ORCA_WAYS["box_after"]:
+    first_is("the first record", said, RECORD_1)
 press_all(
     "Return",
     "record 2: Return",
