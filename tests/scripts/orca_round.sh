@@ -95,9 +95,10 @@ unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SPEECHD_ADDRES
 # Settings and caches (Orca's, the registry's, dconf's) under the private HOME.
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
 
-# The game's folder: one word, records that one quick win with nine guesses left beats twice.
+# The game's folder: one word, and records that a win with ten guesses left within an hour beats
+# twice, however slow a loaded machine makes the round.
 printf '1\r\nlevel\r\n' >HANGMAN.txt
-printf '%s\r\n' 500 Zembrik 5 Zembrik 99 Zembrik \
+printf '%s\r\n' 36000 Zembrik 5 Zembrik 99 Zembrik \
     "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE" >dontopen.txt
 for cue in ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav yeeha.wav woohoo.wav; do
     cp -- "$source_dir/data/$cue" .
