@@ -10,6 +10,7 @@ the running release of Orca says them (RELEASES).
 Arguments: Orca's debug file, the game's process id.
 """
 
+import ctypes
 import itertools
 import os
 import re
@@ -51,8 +52,6 @@ KEY_ECHO = re.compile(
     r"|TYPING ECHO PRESENTER: Echoing .*keyboard event: True)"
 )
 
-# Entries that say what Orca did where it says nothing.
-NOTE = re.compile(r"^FLAT REVIEW PRESENTER: Quitting flat review")
 
 
 class Orca:
@@ -62,7 +61,6 @@ class Orca:
         self.pending = ""
         self.echo_next = False
         self.said = []
-        self.notes = []
 
     def read(self):
         try:
@@ -92,8 +90,6 @@ class Orca:
         if KEY_ECHO.match(entry):
             self.echo_next = True
             return
-        if NOTE.match(entry):
-            self.notes.append(entry.strip())
         found = UTTERANCE.match(entry)
         if found:
             if not self.echo_next:
@@ -120,16 +116,17 @@ orca = Orca(orca_log)
 #   description_told: it tells a change of the focused control's description.
 #   mnemonic: what it says after a message box's OK button.
 #   unused_spots: flat review reads the names of the spots beyond the word.
-#   review_left: what it says on leaving flat review (None: nothing, only its log tells).
+#   next_box_role: it names the role of a message box that opens as another closes.
 RELEASES = {
     43: dict(button="push button", stop=".", apart=False, title="LETTERGRIM", box_after=False,
              description_told=False, mnemonic=[], unused_spots=False,
-             review_left="Leaving flat review."),
+             next_box_role=True),
     48: dict(button="button", stop=".", apart=True, title="LETTERGRIM", box_after=True,
              description_told=True, mnemonic=[], unused_spots=True,
-             review_left="Leaving flat review."),
+             next_box_role=True),
     51: dict(button="button", stop="", apart=True, title="LETTERGRIM selected", box_after=True,
-             description_told=True, mnemonic=["Alt+O"], unused_spots=True, review_left=None),
+             description_told=True, mnemonic=["Alt+O"], unused_spots=True,
+             next_box_role=False),
 }
 RELEASE = int(orca_platform.version.split(".")[0])
 ORCA_WAYS = RELEASES[max(r for r in RELEASES if r <= RELEASE)]
@@ -180,7 +177,46 @@ def wait_for(what, condition, state=None, seconds=WAIT_SECONDS):
         time.sleep(0.02)
 
 
+class Keypad:
+    """Presses a keypad key by its key code through XTest, with no modifier. On the keymap of
+    Debian unstable xdotool holds Alt down for KP_Subtract, which Orca then takes for another
+    command."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtest.XTestFakeKeyEvent.argtypes = [
+            ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong
+        ]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            fail("cannot open the display for XTest")
+
+    def press(self, name):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        if not code:
+            fail("no key code for " + name)
+        for down in (True, False):
+            self.xtest.XTestFakeKeyEvent(self.display, code, down, 0)
+        self.x11.XSync(self.display, False)
+
+
+keypad = None
+
+
 def key(name):
+    global keypad
+    if name.startswith("KP_"):
+        keypad = keypad or Keypad()
+        keypad.press(name)
+        return
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=WAIT_SECONDS)
 
 
@@ -334,9 +370,9 @@ window = wait_for(
         text=True,
     ).stdout.split(),
 )[0]
-start = orca.mark()
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=WAIT_SECONDS)
-heard("the window", start, is_(ORCA_WAYS["title"]))
+# From Orca's start: the window may have had the keyboard, and Orca told it, before the focus.
+heard("the window", 0, is_(ORCA_WAYS["title"]))
 
 
 def starts(prefix):
@@ -395,12 +431,7 @@ if ORCA_WAYS["unused_spots"]:
     line += "".join(" spot %d" % k for k in range(6, 13))
 said = press("KP_Up", "review: the line", lambda s: "blank" in s)
 first_is("the board reviewed", said, [line])
-if ORCA_WAYS["review_left"]:
-    press("KP_Subtract", "review: off", is_(ORCA_WAYS["review_left"]))
-else:
-    notes = len(orca.notes)
-    key("KP_Subtract")
-    wait_for("Orca to leave flat review", lambda: orca.mark() >= 0 and len(orca.notes) > notes)
+press("KP_Subtract", "review: off", is_("Leaving flat review."))
 
 # --- a won round: E, the clock, L, V ----------------------------------------------------------
 
@@ -431,7 +462,8 @@ guess("V", "Hit: V. Board: L E V E L. 10 guesses left.", [alert("Information", "
 mark = orca.mark()
 key("Return")
 said = heard_all("You won!: Return", mark, [OK])
-first_is("the first record's box", said, ["alert " + stopped("Information")])
+NEXT_BOX = ("alert " if ORCA_WAYS["next_box_role"] else "") + stopped("Information")
+first_is("the first record's box", said, [NEXT_BOX])
 RECORD_1 = announced(
     "New record, fastest time: Top time holds %s tenths of a second. "
     "Type your name into the red box Holder of the top time."
