@@ -160,6 +160,12 @@ public:
         m_box->setIcon(look.icon);
         m_box->setTextFormat(Qt::PlainText);
         m_box->setText(toQString(look.text));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The screen readers of Qt 6.8's time (Orca 48 on) read of a box's labels only those of
+        // three words or more, so "You won!" went unsaid; they read the description first.
+        // Orca 43 reads both, so Qt 6.4 goes without.
+        m_box->setAccessibleDescription(toQString(look.text));
+#endif
         for (const ButtonLook &b : look.buttons) {
             m_buttons.emplace_back(m_box->addButton(QString::fromLatin1(b.text), b.role), b.result);
             m_shown.buttons.emplace_back(b.text);

@@ -110,7 +110,7 @@ orca = Orca(orca_log)
 # Orca's own words and ways, which change between its releases; the game's words are the same
 # on every one and are compared word for word. Each entry holds from that release on.
 #   button: its name for a push button. stop: what ends a control's utterance.
-#   apart: it says "notification" as an utterance of its own before an announcement.
+#   apart: it says "notification" as an utterance of its own before a notification object.
 #   title: what it says of the focused title box when the window gets the keyboard.
 #   box_after: a message box may be told before an announcement that came before it.
 #   description_told: it tells a change of the focused control's description.
@@ -156,7 +156,11 @@ def alert(caption, text, answer):
 
 
 def announced(text):
-    """The utterances of an announcement."""
+    """The utterances of an announcement. On Qt 6.8 and later the game announces through Qt's
+    own announcement, which Orca speaks as it is; before, through a notification object that
+    Orca names."""
+    if qt_announces:
+        return [text]
     return ["notification", text] if ORCA_WAYS["apart"] else ["notification " + text]
 
 
@@ -328,7 +332,8 @@ def names_in(name, said):
 def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
     """Presses Tab (or the key given) until Orca names the focus, each time waiting until Orca
     has told of the control that then has the focus; then, when given, waits for the last
-    utterance Orca says of that control, so that none of it falls into the next step."""
+    utterance Orca says of that control, so that none of it falls into the next step. Returns
+    the mark taken before the last key."""
     for _ in range(limit):
         mark = orca.mark()
         key(keyname)
@@ -347,7 +352,7 @@ def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
         if said[0] == focus:
             if then:
                 heard("the rest of " + focus, mark, is_(then))
-            return
+            return mark
     fail("%d presses of %s never reached %r" % (limit, keyname, focus))
 
 
@@ -362,6 +367,9 @@ def board(guessed):
 # --- the game's window has the keyboard -------------------------------------------------------
 
 frame = wait_for("the game's window on the accessibility bus", game_frame)
+qt_version = tuple(int(n) for n in frame.get_application().get_toolkit_version().split(".")[:2])
+qt_announces = qt_version >= (6, 8)
+print("Orca %s, Qt %s" % (orca_platform.version, frame.get_application().get_toolkit_version()))
 window = wait_for(
     "the game's window",
     lambda: subprocess.run(
@@ -448,8 +456,8 @@ def guess(letter, announcement, then=()):
 
 guess("E", "Hit: E. Board: blank E blank E blank. 10 guesses left.")
 
-mark = orca.mark()
-tab_to(read_only("Time:"), "Tab")
+# From the Tab that reached the box: on the way, the guesses left box says its own number.
+mark = tab_to(read_only("Time:"), "Tab")
 seconds = int(box_text("Time in seconds:"))
 wait_for("three seconds on the clock", lambda: int(box_text("Time in seconds:")) >= seconds + 3)
 # Coming to the box may read its value once; the seconds after that are not spoken.
