@@ -7,10 +7,16 @@
 #   bench/screens.sh compare FOLDER FOLDER
 #
 # Each state is sampled for 3 s, so a blinking cursor and the round's pie show every look they
-# have; a state's record is the set of distinct looks. After Begin the pie and the time box show
-# the clock, which no two runs stop at the same tick: they are blanked in the whole-screen looks,
-# and the pie's looks in the round are kept on their own. take fails if the game does not go
-# through the round as a player would see.
+# have; a state's record is the set of distinct looks. The game's clock is its count of ticks,
+# which stands still while the game is stopped (SIGSTOP), so the round's picture (round.png, the
+# moment look) is taken stopped at one tick, 25.5 s after Begin, on every build; the last guess
+# of the win and of the loss is clicked while the game stands just after the tick at 60.5 s (or
+# 40.5 s into the second round), so it is counted at the next tick, and the time box and pie
+# they keep show the same second (win.moment, loss.moment; the click can still land after the
+# next tick, so their looks blank the pie). The round's 3 s sample blanks the pie and the time
+# box, and the pie's ten looks are kept on their own, in the order of the tenths (pie-0.png ...
+# pie-9.png). take fails if the game does not go through the round
+# as a player would see, or the clock passes a moment before it is taken.
 set -euo pipefail
 
 fail() {
@@ -20,7 +26,7 @@ fail() {
 
 compare() {
     local a=$1 b=$2 state same=0
-    for state in start round pie win loss; do
+    for state in start round pie moment win loss; do
         [ -s "$a/$state.looks" ] && [ -s "$b/$state.looks" ] || fail "no $state looks in $a or $b"
         if cmp -s "$a/$state.looks" "$b/$state.looks"; then
             echo "$state: identical ($(wc -l <"$a/$state.looks") looks)"
@@ -29,6 +35,10 @@ compare() {
             diff "$a/$state.looks" "$b/$state.looks" || true
             same=1
         fi
+    done
+    for state in win loss; do
+        [ "$(cat "$a/$state.moment")" = "$(cat "$b/$state.moment")" ] ||
+            echo "$state: at different ticks, $(cat "$a/$state.moment") and $(cat "$b/$state.moment")"
     done
     return "$same"
 }
@@ -51,12 +61,15 @@ for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
 done
 mkdir -p "$out"
 out=$(readlink -f -- "$out")
-rm -f "$out"/*.looks "$out"/*.png
+rm -f "$out"/*.looks "$out"/*.png "$out"/*.moment
 
 scratch=$(mktemp -d /tmp/lettergrim-screens-XXXXXX)
 xvfb_pid=""
 game_pid=""
+watch_pid=""
 cleanup() {
+    [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null || true
+    [ -n "$game_pid" ] && kill -CONT "$game_pid" 2>/dev/null || true
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -103,7 +116,9 @@ read -r win_x win_y < <(xwininfo -id "$main" |
 click_at() { xdotool mousemove $((win_x + $1 * scale)) $((win_y + $2 * scale)) click 1; }
 park_pointer() { xdotool mousemove $((win_x + 540 * scale)) $((win_y + 370 * scale)); }
 region() { echo "$(($3 * scale))x$(($4 * scale))+$((win_x + $1 * scale))+$((win_y + $2 * scale))"; }
-region_hash() { import -window root -crop "$(region "$@")" rgb:- | md5sum | cut -d' ' -f1; }
+# The pixels of a part of the screen.
+grab() { import -window root ppm:- | convert ppm:- -crop "$1" +repage -depth 8 rgb:-; }
+region_hash() { grab "$(region "$@")" | md5sum | cut -d' ' -f1; }
 box_open() { [ -n "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null || true)" ]; }
 no_box_open() { ! box_open; }
 
@@ -121,32 +136,148 @@ guess() {
     poll "the guess ${1^^} to show" changed
 }
 
-# The distinct looks of the screen over 3 s; after Begin with the pie and the time box blanked,
-# and in the round the pie's own looks.
-sample() {
-    local state=$1 blank=${2:-} i
-    local pie time
-    pie=$(region 96 256 25 25)
-    time=$(region 48 256 41 24)
-    for i in $(seq 40); do
-        import -window root "$scratch/shot.png"
-        if [ -n "$blank" ]; then
-            convert "$scratch/shot.png" -fill black \
-                -draw "rectangle $(corners "$pie")" -draw "rectangle $(corners "$time")" \
-                "$scratch/shot.png"
-        fi
-        convert "$scratch/shot.png" rgb:- | md5sum | cut -d' ' -f1 >>"$scratch/$state"
-        [ "$i" -eq 1 ] && cp "$scratch/shot.png" "$out/$state.png"
+pie_geom=$(region 96 256 25 25)
+time_geom=$(region 48 256 41 24)
+
+# The time box's look, over and over, to count its changes: the seconds of the clock.
+watch_time() {
+    while :; do
+        grab "$time_geom" | md5sum | cut -d' ' -f1 >>"$scratch/time.seq"
+    done
+}
+# From now on, counts from the look the time box has now.
+watch_reset() {
+    : >"$scratch/time.seq"
+    poll "the time box's look" test -s "$scratch/time.seq"
+}
+changes() { echo $(($(uniq "$scratch/time.seq" | wc -l) - 1)); }
+clock_reached() { [ "$(changes)" -ge "$1" ]; }
+watcher_saw() { [ "$(tail -n 1 "$scratch/time.seq")" = "$1" ]; }
+# The seconds the clock shows in a frame taken while the game is stopped: the time box's
+# changes once the watcher has seen the frame's look.
+clock_seconds() {
+    poll "the watcher to see the time box" watcher_saw "$1"
+    changes
+}
+
+# The screen once the X server has drawn all the stopped game sent: two grabs alike.
+still_frame() {
+    import -window root "ppm:$scratch/still.ppm"
+    for _ in $(seq 20); do
+        import -window root "ppm:$scratch/again.ppm"
+        cmp -s "$scratch/still.ppm" "$scratch/again.ppm" && return 0
+        mv "$scratch/again.ppm" "$scratch/still.ppm"
+    done
+    fail "the screen kept changing while the game was stopped"
+}
+crop_hash() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+
+# The pie's looks by tenth, from fewest red pixels to most (the round's sample finds them).
+pie_look=()
+pie_tenth() {
+    local t
+    for t in "${!pie_look[@]}"; do
+        [ "${pie_look[$t]}" = "$1" ] && echo "$t" && return
+    done
+    echo -1
+}
+red_pixels() { od -An -v -tu1 -w3 "$1" | awk '$1 == 255 && $2 == 0 && $3 == 0 { n++ } END { print n + 0 }'; }
+rank_pie_looks() {
+    local file hash t=0 side=$((25 * scale))
+    for file in "$scratch"/pie-*.rgb; do
+        hash=${file##*/pie-}
+        echo "$(red_pixels "$file") ${hash%.rgb}"
+    done | sort -n >"$scratch/pie.ranked"
+    [ "$(wc -l <"$scratch/pie.ranked")" -eq 10 ] ||
+        fail "the pie showed $(wc -l <"$scratch/pie.ranked") looks, not ten"
+    [ "$(cut -d' ' -f1 "$scratch/pie.ranked" | sort -u | wc -l)" -eq 10 ] ||
+        fail "two of the pie's looks have as many red pixels"
+    while read -r _ hash; do
+        pie_look[t]=$hash
+        convert -size "${side}x${side}" -depth 8 "rgb:$scratch/pie-$hash.rgb" "$out/pie-$t.png"
+        t=$((t + 1))
+    done <"$scratch/pie.ranked"
+}
+
+# Stops the game at the tick that shows SECOND (since watch_reset) and TENTH; it stays stopped
+# with the frame in still.ppm, the first that shows that tick. Each step lets the game run for
+# 5 ms, a twentieth of a tick, timed by a read that nothing answers rather than a new process.
+exec {nap}<> <(:)
+stop_at() {
+    local second=$1 tenth=$2 now now_tenth frame_pie deadline=$(($(now_us) + 120000000))
+    until clock_reached $((second - 1)); do
+        [ "$(now_us)" -lt "$deadline" ] || fail "the clock did not reach $((second - 1)) s in 2 min"
         sleep 0.05
     done
+    # From half a second before, step by step.
+    until [ "$(pie_tenth "$(grab "$pie_geom" | md5sum | cut -d' ' -f1)")" -ge 5 ] ||
+        clock_reached "$second"; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $((second - 1)).5 s"
+    done
+    for _ in $(seq 300); do
+        kill -STOP "$game_pid"
+        still_frame
+        now=$(clock_seconds "$(crop_hash "$scratch/still.ppm" "$time_geom")")
+        frame_pie=$(crop_hash "$scratch/still.ppm" "$pie_geom")
+        now_tenth=$(pie_tenth "$frame_pie")
+        [ -z "${SCREENS_DEBUG:-}" ] || echo "step $now.$now_tenth" >&2
+        [ "$now" -eq "$second" ] && [ "$now_tenth" -eq "$tenth" ] && return 0
+        if [ "$now" -gt "$second" ] || { [ "$now" -eq "$second" ] && [ "$now_tenth" -gt "$tenth" ]; }; then
+            fail "the clock passed $second.$tenth s before it was taken: it shows $now.$now_tenth"
+        fi
+        kill -CONT "$game_pid"
+        read -rt 0.005 -u "$nap" || true
+    done
+    fail "300 steps did not bring the clock to $second.$tenth s"
+}
+# The last guess of a round, clicked while the game stands just after the tick at SECOND.TENTH,
+# so that it is counted at the next, about 100 ms of the game's time away.
+last_guess() {
+    local letter=$1 second=$2 tenth=$3
+    stop_at "$second" "$tenth"
+    click_at $((key_x[$letter] + 16)) $(($(key_row "$letter") + 16))
+    park_pointer
+    kill -CONT "$game_pid"
+}
+# What the pie and the time box keep once the round has ended, with the box open.
+moment() {
+    still_frame
+    echo "$(clock_seconds "$(crop_hash "$scratch/still.ppm" "$time_geom")").$(pie_tenth \
+        "$(crop_hash "$scratch/still.ppm" "$pie_geom")") s" >"$out/$1.moment"
+}
+
+# The distinct looks of the screen over 3 s, with the pie (pie) or the pie and the time box
+# (blank) blanked; the first, not blanked, is the state's picture unless the state has one.
+sample() {
+    local state=$1 blank=${2:-} i
+    for i in $(seq 40); do
+        import -window root "ppm:$scratch/shot.ppm"
+        [ "$i" -eq 1 ] && cp "$scratch/shot.ppm" "$scratch/$state-first.ppm"
+        if [ "$blank" = pie ]; then
+            convert "$scratch/shot.ppm" -fill black -draw "rectangle $(corners "$pie_geom")" \
+                "ppm:$scratch/shot.ppm"
+        elif [ -n "$blank" ]; then
+            convert "$scratch/shot.ppm" -fill black \
+                -draw "rectangle $(corners "$pie_geom")" -draw "rectangle $(corners "$time_geom")" \
+                "ppm:$scratch/shot.ppm"
+        fi
+        md5sum <"$scratch/shot.ppm" | cut -d' ' -f1 >>"$scratch/$state"
+        sleep 0.05
+    done
+    [ -e "$out/$state.png" ] || convert "$scratch/$state-first.ppm" "$out/$state.png"
     sort -u "$scratch/$state" >"$out/$state.looks"
-    [ "$blank" = pie ] || return 0
-    # The pie alone, until it has shown the ten looks of a second or for 20 s.
-    local until=$(($(now_us) + 20000000))
+}
+# The pie alone, until it has shown the ten looks of a second or for 60 s.
+pie_looks() {
+    local until=$(($(now_us) + 60000000)) hash
     while [ "$(now_us)" -lt "$until" ] && [ "$(sort -u "$scratch/pie" 2>/dev/null | wc -l)" -lt 10 ]; do
-        import -window root -crop "$pie" rgb:- | md5sum | cut -d' ' -f1 >>"$scratch/pie"
+        grab "$pie_geom" >"$scratch/look.rgb"
+        hash=$(md5sum <"$scratch/look.rgb" | cut -d' ' -f1)
+        [ -e "$scratch/pie-$hash.rgb" ] || cp "$scratch/look.rgb" "$scratch/pie-$hash.rgb"
+        echo "$hash" >>"$scratch/pie"
     done
     sort -u "$scratch/pie" >"$out/pie.looks"
+    rank_pie_looks
 }
 # "x0,y0 x1,y1" of an ImageMagick geometry WxH+X+Y.
 corners() {
@@ -164,23 +295,32 @@ settled() {
 }
 
 park_pointer
-pixel_at() { import -window root -crop "$(region "$1" "$2" 1 1)" -depth 8 rgb:- | od -An -tu1 | xargs; }
+pixel_at() { grab "$(region "$1" "$2" 1 1)" | od -An -tu1 | xargs; }
 window_drawn() { [ "$(pixel_at 17 234)" != "0 0 0" ] && settled; }
 poll "the window to be drawn" window_drawn
 sample start
 
+watch_time &
+watch_pid=$!
+watch_reset
 click_at 168 200 # Begin
 park_pointer
 sleep 0.3
 for letter in c d e; do guess "$letter"; done
 no_box_open || fail "a box opened after three misses"
-sample round pie
+pie_looks
+stop_at 25 5
+convert "$scratch/still.ppm" "$out/round.png"
+convert "$scratch/still.ppm" -depth 8 rgb:- | md5sum | cut -d' ' -f1 >"$out/moment.looks"
+kill -CONT "$game_pid"
+sample round blank
 
 guess a
-guess b
+last_guess b 60 5
 poll "the box of the win" box_open
 sleep 0.5
-sample win blank
+moment win
+sample win pie
 # The win's boxes, one after another: "You won!", then each record beaten.
 for _ in 1 2 3 4; do
     box_open || break
@@ -193,11 +333,17 @@ for _ in 1 2 3 4; do
 done
 no_box_open || fail "a box is still open after the win"
 
+before=$(region_hash 48 256 41 24)
 click_at 168 200 # Begin
 park_pointer
+time_box_reset() { [ "$(region_hash 48 256 41 24)" != "$before" ]; }
+poll "the time box to show 0" time_box_reset
+watch_reset
 sleep 0.3
-for letter in c d e f g h i j k l; do guess "$letter"; done
+for letter in c d e f g h i j k; do guess "$letter"; done
+last_guess l 40 5
 poll "the box of the loss" box_open
 sleep 0.5
-sample loss blank
+moment loss
+sample loss pie
 echo "screens.sh: looks at ${scale}x in $out: $(cat "$out"/*.looks | wc -l)"
