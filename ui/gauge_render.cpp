@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,8 +172,24 @@ void drawNeedle(PixelCanvas &canvas, const QRect &inner, const GaugeFace &face)
     canvas.line(base, tip, face.foreColor);
 }
 
+QString gaugeText(const GaugeFace &face)
+{
+    return QString::number(face.percent) + QLatin1Char('%');
+}
+
 // Every pixel the glyphs touch takes the complement of what lies beneath.
-void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
+void invertLit(QImage &image, const QRect &inner, const std::vector<bool> &lit)
+{
+    for (int row = inner.top(); row <= inner.bottom(); ++row) {
+        QRgb *p = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int col = inner.left(); col <= inner.right(); ++col)
+            if (lit[static_cast<std::size_t>(row) * image.width() + col])
+                p[col] = complement(p[col]);
+    }
+}
+
+// The toolkit draws the text, at 1x with the font's hinting, which keeps 13 pixels legible.
+void invertHintedText(QImage &image, const QRect &inner, const GaugeFace &face)
 {
     QFont font = face.font;
     font.setStyleStrategy(QFont::NoAntialias);
@@ -181,7 +200,7 @@ void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
             font.setPointSizeF(font.pointSizeF() * face.pixelRatio);
     }
     const QFontMetrics metrics(font);
-    const QString text = QString::number(face.percent) + QLatin1Char('%');
+    const QString text = gaugeText(face);
     const int x = (inner.width() + 1 - metrics.horizontalAdvance(text)) / 2;
     const int y = (inner.height() + 1 - metrics.height()) / 2;
 
@@ -195,13 +214,327 @@ void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
         painter.setPen(Qt::white);
         painter.drawText(QPoint(x, y + metrics.ascent()), text);
     }
+    std::vector<bool> lit(static_cast<std::size_t>(image.width()) * image.height());
     for (int row = inner.top(); row <= inner.bottom(); ++row) {
         const QRgb *m = reinterpret_cast<const QRgb *>(mask.constScanLine(row));
-        QRgb *p = reinterpret_cast<QRgb *>(image.scanLine(row));
         for (int col = inner.left(); col <= inner.right(); ++col)
-            if (qGray(m[col]) >= 128)
-                p[col] = complement(p[col]);
+            lit[static_cast<std::size_t>(row) * image.width() + col] = qGray(m[col]) >= 128;
     }
+    invertLit(image, inner, lit);
+}
+
+struct Edge
+{
+    double x0, y0, x1, y1;
+};
+
+// Big-endian reads that yield 0 past the end, so a damaged table draws nothing.
+class Table
+{
+public:
+    explicit Table(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+    int size() const { return static_cast<int>(m_bytes.size()); }
+    unsigned u8(int at) const
+    {
+        return at >= 0 && at < size() ? static_cast<unsigned char>(m_bytes[at]) : 0u;
+    }
+    unsigned u16(int at) const { return (u8(at) << 8) | u8(at + 1); }
+    int s16(int at) const { return static_cast<std::int16_t>(u16(at)); }
+    unsigned u32(int at) const { return (u16(at) << 16) | u16(at + 2); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The font's TrueType outlines as the font file holds them, in design units.
+class Outlines
+{
+public:
+    explicit Outlines(const QRawFont &font)
+        : m_head(font.fontTable("head"))
+        , m_hhea(font.fontTable("hhea"))
+        , m_hmtx(font.fontTable("hmtx"))
+        , m_loca(font.fontTable("loca"))
+        , m_glyf(font.fontTable("glyf"))
+    {
+    }
+
+    bool usable() const
+    {
+        return m_head.size() >= 54 && m_hhea.size() >= 36 && m_glyf.size() > 0 && unitsPerEm() > 0;
+    }
+    int unitsPerEm() const { return static_cast<int>(m_head.u16(18)); }
+    int ascender() const { return m_hhea.s16(4); }
+    int descender() const { return m_hhea.s16(6); }
+    int advance(quint32 glyph) const
+    {
+        const unsigned metrics = m_hhea.u16(34);
+        if (metrics == 0)
+            return 0;
+        return static_cast<int>(
+            m_hmtx.u16(4 * static_cast<int>(std::min<quint32>(glyph, metrics - 1))));
+    }
+
+    // Straight edges in image pixels: x = dx + x * scale, y = dy - y * scale.
+    void addEdges(std::vector<Edge> &edges, quint32 glyph, double scale, double dx, double dy) const
+    {
+        const int at = glyphStart(glyph);
+        if (at < 0)
+            return;
+        const int contours = m_glyf.s16(at);
+        const auto place = [&](double x, double y) {
+            return QPointF(dx + x * scale, dy - y * scale);
+        };
+        if (contours >= 0)
+            addSimple(edges, at, contours, place);
+        else
+            addComposite(edges, at, scale, dx, dy);
+    }
+
+private:
+    int glyphStart(quint32 glyph) const
+    {
+        const bool wide = m_head.s16(50) != 0;
+        const int i = static_cast<int>(glyph);
+        const long start = wide ? m_loca.u32(4 * i) : 2L * m_loca.u16(2 * i);
+        const long end = wide ? m_loca.u32(4 * i + 4) : 2L * m_loca.u16(2 * i + 2);
+        if (end <= start || end > m_glyf.size())
+            return -1;
+        return static_cast<int>(start);
+    }
+
+    template <typename Place>
+    void addSimple(std::vector<Edge> &edges, int at, int contours, Place place) const
+    {
+        std::vector<int> ends;
+        int p = at + 10;
+        for (int c = 0; c < contours; ++c, p += 2)
+            ends.push_back(static_cast<int>(m_glyf.u16(p)));
+        const int points = ends.empty() ? 0 : ends.back() + 1;
+        p += 2 + static_cast<int>(m_glyf.u16(p)); // past the instructions
+        std::vector<unsigned> flags;
+        while (static_cast<int>(flags.size()) < points && p < m_glyf.size()) {
+            const unsigned flag = m_glyf.u8(p++);
+            flags.push_back(flag);
+            if (flag & 0x08) {
+                const unsigned repeats = m_glyf.u8(p++);
+                for (unsigned r = 0; r < repeats; ++r)
+                    flags.push_back(flag);
+            }
+        }
+        flags.resize(static_cast<std::size_t>(points));
+        std::vector<int> xs(flags.size());
+        std::vector<int> ys(flags.size());
+        const auto coordinates = [&](std::vector<int> &out, unsigned shortBit, unsigned sameBit) {
+            int value = 0;
+            for (std::size_t i = 0; i < flags.size(); ++i) {
+                if (flags[i] & shortBit)
+                    value += (flags[i] & sameBit) ? static_cast<int>(m_glyf.u8(p))
+                                                  : -static_cast<int>(m_glyf.u8(p));
+                else if (!(flags[i] & sameBit))
+                    value += m_glyf.s16(p);
+                p += (flags[i] & shortBit) ? 1 : (flags[i] & sameBit) ? 0 : 2;
+                out[i] = value;
+            }
+        };
+        coordinates(xs, 0x02, 0x10);
+        coordinates(ys, 0x04, 0x20);
+
+        int first = 0;
+        for (const int end : ends) {
+            addContour(edges, first, end, flags, xs, ys, place);
+            first = end + 1;
+        }
+    }
+
+    // Quadratic pieces between on-curve points; two off-curve points in a row imply the
+    // on-curve point halfway.
+    template <typename Place>
+    static void addContour(std::vector<Edge> &edges, int first, int last,
+        const std::vector<unsigned> &flags, const std::vector<int> &xs, const std::vector<int> &ys,
+        Place place)
+    {
+        if (last < first || last >= static_cast<int>(flags.size()))
+            return;
+        const int n = last - first + 1;
+        const auto point = [&](int i) {
+            const int k = first + (i % n + n) % n;
+            return std::pair<QPointF, bool>(QPointF(xs[k], ys[k]), flags[k] & 0x01);
+        };
+        // Start on a point on the curve.
+        int start = 0;
+        while (start < n && !point(start).second)
+            ++start;
+        QPointF from;
+        if (start == n) {
+            from = (point(0).first + point(1).first) / 2;
+            start = 0;
+        } else {
+            from = point(start).first;
+        }
+        const QPointF origin = from;
+        QPointF at = place(from.x(), from.y());
+        const auto lineTo = [&](QPointF to) {
+            const QPointF placed = place(to.x(), to.y());
+            if (placed.y() != at.y())
+                edges.push_back({at.x(), at.y(), placed.x(), placed.y()});
+            at = placed;
+        };
+        const auto curveTo = [&](QPointF control, QPointF to) {
+            constexpr int kPieces = 8;
+            for (int k = 1; k <= kPieces; ++k) {
+                const double t = static_cast<double>(k) / kPieces;
+                const double u = 1 - t;
+                lineTo(from * (u * u) + control * (2 * u * t) + to * (t * t));
+            }
+            from = to;
+        };
+        bool pending = false;
+        QPointF control;
+        for (int i = 1; i <= n; ++i) {
+            const auto [p, on] = point(start + i);
+            const QPointF to = i == n ? origin : p;
+            if (on || i == n) {
+                if (pending)
+                    curveTo(control, to);
+                else {
+                    lineTo(to);
+                    from = to;
+                }
+                pending = false;
+            } else if (pending) {
+                curveTo(control, (control + p) / 2);
+                control = p;
+            } else {
+                control = p;
+                pending = true;
+            }
+        }
+    }
+
+    // Parts placed by offsets; a part that is itself made of parts is left out.
+    void addComposite(std::vector<Edge> &edges, int at, double scale, double dx, double dy) const
+    {
+        int p = at + 10;
+        for (;;) {
+            const unsigned flags = m_glyf.u16(p);
+            const quint32 part = m_glyf.u16(p + 2);
+            p += 4;
+            double ox = 0;
+            double oy = 0;
+            if (flags & 0x01) {
+                ox = m_glyf.s16(p);
+                oy = m_glyf.s16(p + 2);
+                p += 4;
+            } else {
+                ox = static_cast<signed char>(m_glyf.u8(p));
+                oy = static_cast<signed char>(m_glyf.u8(p + 1));
+                p += 2;
+            }
+            double a = 1, b = 0, c = 0, d = 1;
+            const auto f2dot14 = [&](int q) { return m_glyf.s16(q) / 16384.0; };
+            if (flags & 0x08) {
+                a = d = f2dot14(p);
+                p += 2;
+            } else if (flags & 0x40) {
+                a = f2dot14(p);
+                d = f2dot14(p + 2);
+                p += 4;
+            } else if (flags & 0x80) {
+                a = f2dot14(p);
+                b = f2dot14(p + 2);
+                c = f2dot14(p + 4);
+                d = f2dot14(p + 6);
+                p += 8;
+            }
+            if (!(flags & 0x02))
+                ox = oy = 0; // points matched by number, which no gauge text uses
+            const int start = glyphStart(part);
+            const auto place = [&](double x, double y) {
+                const double fx = a * x + c * y + ox;
+                const double fy = b * x + d * y + oy;
+                return QPointF(dx + fx * scale, dy - fy * scale);
+            };
+            if (start >= 0 && m_glyf.s16(start) >= 0)
+                addSimple(edges, start, m_glyf.s16(start), place);
+            if (!(flags & 0x20))
+                return;
+        }
+    }
+
+    Table m_head, m_hhea, m_hmtx, m_loca, m_glyf;
+};
+
+// Elsewhere the text is filled from the outlines in the font file, unhinted: a pixel is lit
+// when its centre lies inside (non-zero winding). The toolkit's rasteriser and its outlines
+// differ at a few edge pixels from one release to the next; the file and these rules do not.
+bool invertOutlinedText(QImage &image, const QRect &inner, const GaugeFace &face)
+{
+    QFont font = face.font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * face.pixelRatio)));
+    else
+        font.setPointSizeF(font.pointSizeF() * face.pixelRatio);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    const Outlines outlines(raw);
+    if (!outlines.usable())
+        return false;
+    const double scale = raw.pixelSize() / outlines.unitsPerEm();
+    const int ascent = static_cast<int>(std::lround(outlines.ascender() * scale));
+    const int descent = static_cast<int>(std::lround(-outlines.descender() * scale));
+
+    const QString text = gaugeText(face);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    double width = 0;
+    for (const quint32 glyph : glyphs)
+        width += outlines.advance(glyph) * scale;
+    const int x = (inner.width() + 1 - static_cast<int>(std::lround(width))) / 2;
+    const int baseline = (inner.height() + 1 - (ascent + descent)) / 2 + ascent;
+
+    std::vector<Edge> edges;
+    double pen = x;
+    for (const quint32 glyph : glyphs) {
+        outlines.addEdges(edges, glyph, scale, pen, baseline);
+        pen += outlines.advance(glyph) * scale;
+    }
+
+    std::vector<bool> lit(static_cast<std::size_t>(image.width()) * image.height());
+    std::vector<std::pair<double, int>> crossings;
+    for (int row = inner.top(); row <= inner.bottom(); ++row) {
+        const double cy = row + 0.5;
+        crossings.clear();
+        for (const Edge &e : edges) {
+            const bool down = e.y1 > e.y0;
+            const double top = down ? e.y0 : e.y1;
+            const double bottom = down ? e.y1 : e.y0;
+            if (cy < top || cy >= bottom)
+                continue;
+            crossings.emplace_back(
+                e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), down ? 1 : -1);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        std::size_t next = 0;
+        for (int col = inner.left(); col <= inner.right(); ++col) {
+            const double cx = col + 0.5;
+            while (next < crossings.size() && crossings[next].first <= cx)
+                winding += crossings[next++].second;
+            lit[static_cast<std::size_t>(row) * image.width() + col] = winding != 0;
+        }
+    }
+    invertLit(image, inner, lit);
+    return true;
+}
+
+void invertText(QImage &image, const QRect &inner, const GaugeFace &face)
+{
+    if (face.pixelRatio == 1.0 || !invertOutlinedText(image, inner, face))
+        invertHintedText(image, inner, face);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "tests/support/test_support.h"
 #include "ui/gauge_render.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,9 +40,12 @@ class WindowFontEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        const QString file =
-            QString::fromStdString(sourcePath("ui/fonts/Roboto-Bold.ttf").string());
-        ASSERT_EQ(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)),
+        // From its bytes, as the game registers it: a file of the same family that the system
+        // holds (Debian unstable's Roboto is a later design) is then not taken for it.
+        QFile file(QString::fromStdString(sourcePath("ui/fonts/Roboto-Bold.ttf").string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(QFontDatabase::applicationFontFamilies(
+                      QFontDatabase::addApplicationFontFromData(file.readAll())),
             QStringList{QStringLiteral("Roboto")});
     }
 };
@@ -537,3 +544,77 @@ INSTANTIATE_TEST_SUITE_P(Ratios, RatioTextTest,
         RatioTextCase{"TimeCountAt2x", 2, timeCountFace(30, true), kTimeCountSize},
         RatioTextCase{"TimeCountAt1_5x", 1.5, timeCountFace(30, true), kTimeCountSize}),
     [](const testing::TestParamInfo<RatioTextCase> &info) { return info.param.name; });
+
+// --- the same text on every release -----------------------------------------
+
+// The text's pixels, '#' where the text inverted the face, from its first row to its last.
+std::string litArt(GaugeFace face, QSize size)
+{
+    const QImage image = renderGauge(face, size);
+    face.showText = false;
+    const QImage plain = renderGauge(face, size);
+    std::vector<std::string> rows;
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += image.pixel(x, y) != plain.pixel(x, y) ? '#' : '.';
+        if (row.find('#') != std::string::npos) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+        rows.push_back(row);
+    }
+    std::string art = "from row " + std::to_string(first) + "\n";
+    for (int y = first; y >= 0 && y <= last; ++y)
+        art += rows[y] + "\n";
+    return art;
+}
+
+// The art of each case in tests/gauge/text_at_ratios.txt, after a line "= NAME".
+std::string expectedArt(const std::string &name)
+{
+    std::ifstream file(sourcePath("tests/gauge/text_at_ratios.txt"));
+    std::string line;
+    std::string art;
+    bool inCase = false;
+    while (std::getline(file, line)) {
+        if (line.rfind("= ", 0) == 0)
+            inCase = line.substr(2) == name;
+        else if (inCase)
+            art += line + "\n";
+    }
+    return art;
+}
+
+struct ArtCase
+{
+    const char *name;
+    double ratio;
+    GaugeFace face;
+    QSize size;
+};
+
+using TextArtTest = testing::TestWithParam<ArtCase>;
+
+// Away from 1x the game fills the font's outlines itself, so the text lights the same pixels
+// whichever FreeType and Qt a release carries; theirs differ at a few edge pixels.
+TEST_P(TextArtTest, LightsTheSamePixelsOnEveryRelease)
+{
+    const ArtCase &c = GetParam();
+    GaugeFace face = c.face;
+    face.pixelRatio = c.ratio;
+    const std::string expected = expectedArt(c.name);
+    ASSERT_FALSE(expected.empty()) << "no case " << c.name << " in text_at_ratios.txt";
+    EXPECT_EQ(litArt(face, c.size), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, TextArtTest,
+    testing::Values(ArtCase{"Percent0At2x", 2, percentFace(0, kWhite), kPercentSize},
+        ArtCase{"Percent66At2x", 2, percentFace(66, kYellow), kPercentSize},
+        ArtCase{"Percent100At1_5x", 1.5, percentFace(100, kYellow), kPercentSize},
+        ArtCase{"ManCount90At2x", 2, manCountFace(90), kManCountSize},
+        ArtCase{"TimeCount50At2x", 2, timeCountFace(50, true), kTimeCountSize}),
+    [](const testing::TestParamInfo<ArtCase> &info) { return info.param.name; });
