@@ -11,6 +11,8 @@ source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 # shellcheck source=e2e/missing.sh
 source "$helpers/missing.sh"
+# shellcheck source=e2e/processes.sh
+source "$helpers/processes.sh"
 # shellcheck source=e2e/xauthority.sh
 source "$helpers/xauthority.sh"
 missing=()
@@ -24,12 +26,6 @@ end_if_missing "${missing[@]}"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-dark.XXXXXX")
 xvfb_pid=""
 game_pid=""
-stop()
-{
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 trap 'stop "$game_pid"; stop "$xvfb_pid"; rm -rf -- "$scratch"' EXIT
 fail()
 {

@@ -14,6 +14,8 @@ wm=${3:-}
 helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
 # shellcheck source=e2e/missing.sh
 source "$helpers/missing.sh"
+# shellcheck source=e2e/processes.sh
+source "$helpers/processes.sh"
 missing=()
 for tool in Xvfb xdpyinfo xdotool xprop xwininfo import python3 $wm; do
     command -v "$tool" >/dev/null || missing+=("$tool")
@@ -35,13 +37,6 @@ wm_pid=""
 game_pid=""
 explained=""
 
-stop()
-{
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 cleanup()
 {
     local status=$? command=$BASH_COMMAND

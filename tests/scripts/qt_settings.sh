@@ -12,6 +12,8 @@ binary=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
 # shellcheck source=e2e/missing.sh
 source "$helpers/e2e/missing.sh"
+# shellcheck source=e2e/processes.sh
+source "$helpers/e2e/processes.sh"
 # shellcheck source=e2e/check.sh
 source "$helpers/e2e/check.sh"
 # shellcheck source=e2e/xauthority.sh
@@ -26,12 +28,6 @@ end_if_missing "${missing[@]}"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-qt.XXXXXX")
 xvfb_pid=""
 game_pid=""
-stop()
-{
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup()
 {
     stop "$game_pid"

@@ -35,17 +35,13 @@ wayland_plugin=$qt_plugins/platforms/libqwayland
 [ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || missing+=(qt6-wayland)
 # shellcheck source=e2e/missing.sh
 source "$helpers/e2e/missing.sh"
+# shellcheck source=e2e/processes.sh
+source "$helpers/e2e/processes.sh"
 end_if_missing "${missing[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim wayland.XXXXXX")
 weston_pid=""
 game_pid=""
-stop()
-{
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup()
 {
     stop "$game_pid"
