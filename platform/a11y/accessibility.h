@@ -38,7 +38,8 @@ void setAccessibleValue(TControl &control, std::function<AccessibleValue()> valu
 // While the control is hidden, its text cannot be read and no change of it is reported.
 void concealWhileHidden(TControl &control);
 // Screen readers read the control's text in these words, made from the Windows-1252 text it
-// shows; while they are empty, the control has no size to them and a review passes it over.
+// shows; while they are empty, the control lies off every screen to them and a review passes
+// it over.
 void setSpokenText(TControl &control, std::function<std::string(const std::string &)> spoken);
 // The control's text is read when asked for, but its changes are not told: it changes too
 // often to be heard while it has the focus.

@@ -16,6 +16,9 @@ using namespace a11y;
 
 namespace {
 
+// Beyond any screen, on either side of the window's own corner.
+constexpr int kOffScreen = 100000;
+
 QString coverName(const QWidget *cover)
 {
     const QString name = cover->accessibleName();
@@ -110,15 +113,16 @@ public:
         if (!concealedNow(m_widget))
             m_inner->setText(t, text);
     }
-    // A control whose spoken text is empty (an unused spot) has no size to a screen reader,
-    // which leaves it out of a review of the window. Extents are asked for afresh each time,
-    // where a state would be cached and could go stale.
+    // A control whose spoken text is empty (an unused spot) lies far off every screen to a
+    // screen reader, which leaves it out of a review of the window. It keeps its size: Orca 48
+    // and later take a sizeless control for one on screen. Extents are asked for afresh each
+    // time, where a state would be cached and could go stale.
     QRect rect() const override
     {
         const QRect place = m_inner->rect();
         const Traits *traits = findTraits(m_widget);
         if (traits && traits->spoken && replacedText()->isEmpty())
-            return QRect(place.topLeft(), QSize(0, 0));
+            return QRect(QPoint(-kOffScreen, -kOffScreen), place.size());
         return place;
     }
 

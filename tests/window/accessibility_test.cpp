@@ -4,8 +4,11 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
 #include <array>
 #include <set>
 #include <vector>
@@ -138,11 +141,40 @@ TEST_F(AccessibleWindowTest, SpotsReadTheirLettersAndBlank)
         if (text->characterCount() > 0) {
             EXPECT_EQ(text->characterRect(0), spot->rect());
         } else {
-            EXPECT_TRUE(spot->rect().isEmpty());
+            // Off every screen, yet with the box's size, which a sizeless one would not be.
+            EXPECT_FALSE(
+                spot->rect().intersects(QGuiApplication::primaryScreen()->virtualGeometry()))
+                << "spot " << i + 1;
+            EXPECT_EQ(spot->rect().size(), qobject_cast<QWidget *>(spot->object())->size())
+                << "spot " << i + 1;
         }
     }
     EXPECT_EQ(form->spot2.text(), "e");
     EXPECT_EQ(form->spot1.text(), "?");
+}
+
+// A spot comes into the review when a longer word uses it and leaves it when a shorter one does
+// not: its place is asked for afresh, nothing of an earlier round stays.
+TEST_F(AccessibleWindowTest, SpotsBeyondEachRoundsWordLeaveTheReview)
+{
+    show();
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    for (const char *word : {"level", "crocodile", "level", "crocodile"}) {
+        writeFile("HANGMAN.txt", std::string("1\r\n") + word + "\r\n");
+        begin();
+        const auto board = form->spots();
+        for (std::size_t i = 0; i < board.size(); ++i) {
+            QAccessibleInterface *spot = accessibleOf(*board[i]);
+            const bool used = i < std::string(word).size();
+            EXPECT_EQ(spot->text(QAccessible::Value).toStdString(), used ? "blank" : "")
+                << word << ", spot " << i + 1;
+            EXPECT_EQ(screens.contains(spot->rect()), used) << word << ", spot " << i + 1;
+            EXPECT_EQ(spot->rect().intersects(screens), used) << word << ", spot " << i + 1;
+            // A sizeless place counts as on screen to Orca 48 and later.
+            EXPECT_EQ(spot->rect().size(), qobject_cast<QWidget *>(spot->object())->size())
+                << word << ", spot " << i + 1;
+        }
+    }
 }
 
 TEST_F(AccessibleWindowTest, ValueBoxesAreLabelledByTheBoxBesideThem)

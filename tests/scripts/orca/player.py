@@ -115,18 +115,14 @@ orca = Orca(orca_log)
 #   box_after: a message box may be told before an announcement that came before it.
 #   description_told: it tells a change of the focused control's description.
 #   mnemonic: what it says after a message box's OK button.
-#   unused_spots: flat review reads the names of the spots beyond the word.
 #   next_box_role: it names the role of a message box that opens as another closes.
 RELEASES = {
     43: dict(button="push button", stop=".", apart=False, title="LETTERGRIM", box_after=False,
-             description_told=False, mnemonic=[], unused_spots=False,
-             next_box_role=True),
+             description_told=False, mnemonic=[], next_box_role=True),
     48: dict(button="button", stop=".", apart=True, title="LETTERGRIM", box_after=True,
-             description_told=True, mnemonic=[], unused_spots=True,
-             next_box_role=True),
+             description_told=True, mnemonic=[], next_box_role=True),
     51: dict(button="button", stop="", apart=True, title="LETTERGRIM selected", box_after=True,
-             description_told=True, mnemonic=["Alt+O"], unused_spots=True,
-             next_box_role=False),
+             description_told=True, mnemonic=["Alt+O"], next_box_role=False),
 }
 RELEASE = int(orca_platform.version.split(".")[0])
 ORCA_WAYS = RELEASES[max(r for r in RELEASES if r <= RELEASE)]
@@ -433,13 +429,23 @@ press_all("space", "Begin: Space", [announced(ROUND)], ordered=True)
 
 # --- the board on demand: flat review of the spots' line ---------------------------------------
 
-tab_to(read_only("spot 1"), "Tab", then=stopped("blank"))
-line = "blank blank blank blank blank"
-if ORCA_WAYS["unused_spots"]:
-    line += "".join(" spot %d" % k for k in range(6, 13))
-said = press("KP_Up", "review: the line", lambda s: "blank" in s)
-first_is("the board reviewed", said, [line])
-press("KP_Subtract", "review: off", is_("Leaving flat review."))
+
+def review_board(letters):
+    """Flat review of the spots' line: the word's blanks alone, on every release, whatever
+    spots an earlier round's word used."""
+    tab_to(read_only("spot 1"), "Tab", then=stopped("blank"))
+    said = press("KP_Up", "review: the line", lambda s: "blank" in s)
+    first_is("the board reviewed", said, [" ".join(["blank"] * letters)])
+    press("KP_Subtract", "review: off", is_("Leaving flat review."))
+
+
+def next_word(word):
+    """The one word the game's folder offers from the next round on."""
+    with open(os.path.join(os.path.dirname(orca_log), "HANGMAN.txt"), "w", newline="") as f:
+        f.write("1\r\n%s\r\n" % word)
+
+
+review_board(5)
 
 # --- a won round: E, the clock, L, V ----------------------------------------------------------
 
@@ -521,16 +527,31 @@ if not ORCA_WAYS["box_after"]:
 press("Return", "You lost: Return", starts(announced("You lost the round.")[-1]))
 refocus()
 
-# --- a round given up -------------------------------------------------------------------------
+# --- a round given up, of a longer word -------------------------------------------------------
 
+next_word("crocodile")
 tab_to(button("Begin"), "Tab")
-press_all("space", "Begin a third: Space", [announced(ROUND)], ordered=True)
+press_all("space", "Begin a third: Space",
+          [announced("A new round: 9 letters, 10 guesses left.")], ordered=True)
+review_board(9)
 tab_to(button("Give up"), "Tab")
 # The box opens on Yes, which Orca names after the question.
 yes = [button("Yes")] + (["Alt+Y"] if ORCA_WAYS["mnemonic"] else [])
 press_all("space", "Give up: Space",
           [["alert " + stopped("Warning"), "Are you sure you want to give up?"] + yes], ordered=True)
 press_all("space", "Yes: Space", [announced("You gave up the round.")], ordered=True)
+refocus()
+
+# --- a shorter word after a longer one: the spots it used leave the review again --------------
+
+next_word("level")
+tab_to(button("Begin"), "Tab")
+press_all("space", "Begin a fourth: Space", [announced(ROUND)], ordered=True)
+review_board(5)
+# An unused spot still takes the focus: Orca names it and reads nothing more of it.
+mark = tab_to(read_only("spot 6"), "Tab")
+tab_to(read_only("Score:"), "Tab", limit=1)
+first_is("an unused spot", orca.since(mark), [read_only("spot 6"), read_only("Score:")])
 
 if failures:
     fail("%d checks: %s" % (len(failures), "; ".join(failures)))
