@@ -325,6 +325,24 @@ def names_in(name, said):
     return name and re.search(r"(?:^| )%s(?: |$)" % re.escape(name), said) is not None
 
 
+def rest_of(focus, mark, then):
+    """Waits until Orca, after naming the focus, says then: a word the same as then that a
+    control before it ended with does not count."""
+
+    def done():
+        said = orca.since(mark)
+        if focus not in said:
+            return None
+        after = said.index(focus) + 1
+        if then not in said[after:]:
+            return None
+        return said[: said.index(then, after) + 1]
+
+    said = wait_for("Orca to say the rest of " + focus, done)
+    transcript.append(("the rest of " + focus, said))
+    print("%-28s %s" % ("the rest of " + focus + ":", " | ".join(said)))
+
+
 def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
     """Presses Tab (or the key given) until Orca names the focus, each time waiting until Orca
     has told of the control that then has the focus; then, when given, waits for the last
@@ -347,7 +365,7 @@ def tab_to(focus, keyname="Tab", limit=TAB_LIMIT, then=None):
         )
         if said[0] == focus:
             if then:
-                heard("the rest of " + focus, mark, is_(then))
+                rest_of(focus, mark, then)
             return mark
     fail("%d presses of %s never reached %r" % (limit, keyname, focus))
 
@@ -548,8 +566,10 @@ next_word("level")
 tab_to(button("Begin"), "Tab")
 press_all("space", "Begin a fourth: Space", [announced(ROUND)], ordered=True)
 review_board(5)
-# An unused spot still takes the focus: Orca names it and reads nothing more of it.
-mark = tab_to(read_only("spot 6"), "Tab")
+# An unused spot still takes the focus: Orca names it and reads nothing more of it. Spot 5 is
+# heard to its end first, so that none of it comes after the Tab into spot 6.
+tab_to(read_only("spot 5"), "Tab", then=stopped("blank"))
+mark = tab_to(read_only("spot 6"), "Tab", limit=1)
 tab_to(read_only("Score:"), "Tab", limit=1)
 first_is("an unused spot", orca.since(mark), [read_only("spot 6"), read_only("Score:")])
 
