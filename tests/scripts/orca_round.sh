@@ -70,19 +70,8 @@ fail()
     exit 1
 }
 
-# Runs the command every 50 ms until it succeeds, for at most 30 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 30000000))
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    "$@" || fail "timed out waiting for $what"
-}
-has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
+# shellcheck source=a11y/session.sh
+source "$helpers/a11y/session.sh"
 
 cd -- "$scratch"
 export XDG_RUNTIME_DIR=$runtime
@@ -117,8 +106,6 @@ xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 poll "Xvfb to answer" xdpyinfo_ok
 log "Xvfb on $DISPLAY"
 
-# shellcheck source=a11y/session.sh
-source "$helpers/a11y/session.sh"
 start_a11y_buses
 start_speech_server
 log "buses and speech server up"

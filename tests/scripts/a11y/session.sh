@@ -1,8 +1,22 @@
 # shellcheck shell=bash disable=SC2154
 # Sourced by the rounds that a screen reader's user plays (a11y_round.sh, orca_round.sh): the
-# desktop session around the game. The caller defines poll and fail, keeps in pids the
-# processes its cleanup ends, names in runtime a private folder whose path has no blanks, and
-# runs in its scratch folder, where the logs go.
+# desktop session around the game, and the waiting both do. The caller defines fail, keeps in
+# pids the processes its cleanup ends, names in runtime a private folder whose path has no
+# blanks, and runs in its scratch folder, where the logs go.
+
+# Runs the command every 50 ms until it succeeds, for at most 30 s.
+poll()
+{
+    local what=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/./} + 30000000))
+    while ((${EPOCHREALTIME/./} < deadline)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@" || fail "timed out waiting for $what"
+}
+has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
 
 # A session bus on a socket of the test's own, then the accessibility bus beside it, with
 # accessibility on as a screen reader turns it on: newer launchers refuse --a11y=1.
@@ -11,7 +25,7 @@ start_a11y_buses()
     dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
         3>bus-address 2>bus.log &
     pids+=($!)
-    poll "the session bus" a11y_session_has_line bus-address
+    poll "the session bus" has_line bus-address
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
     export DBUS_SESSION_BUS_ADDRESS
     /usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
@@ -22,7 +36,6 @@ start_a11y_buses()
     poll "accessibility to be on" a11y_enabled
 }
 
-a11y_session_has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
 # Asked without activating it, so no second launcher starts behind this one.
 a11y_bus_up()
 {
