@@ -15,30 +15,21 @@ then written to.
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import Gio, GLib
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import harness  # noqa: E402
+from harness import check, fail, report  # noqa: E402
+
 WORD = "level"
-WAIT_SECONDS = 30
 
 listening_file, pid_file = sys.argv[1], sys.argv[2]
 game_pid = None
 shown_notifications = []
 announcement_signals = []
 answer_events = []
-failures = []
-
-
-def fail(message):
-    raise SystemExit("FAILED: " + message)
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("  not so: " + message, file=sys.stderr)
 
 
 def pump():
@@ -48,20 +39,10 @@ def pump():
 
 
 def wait_for(what, condition):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        pump()
-        try:
-            result = condition()
-        except Exception:  # the tree changes under the query while boxes open and close
-            result = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail("timed out waiting for " + what)
-        if game_pid is not None and not os.path.exists("/proc/%d" % game_pid):
-            fail("the game ended while waiting for " + what)
-        time.sleep(0.02)
+    """Waits as every script test waits, with the bus's events taken in before each try. A query
+    may fail while the tree changes under it, as boxes open and close: that try counts as not
+    yet. Once the game runs, its end fails the wait at once."""
+    return harness.wait_for(what, condition, pump=pump, tolerate=Exception, watch=lambda: game_pid)
 
 
 # --- events -----------------------------------------------------------------------------------
@@ -411,7 +392,9 @@ def x_window(*search):
 
 
 def focus_x_window(window):
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=WAIT_SECONDS)
+    subprocess.run(
+        ["xdotool", "windowfocus", "--sync", window], check=True, timeout=harness.wait_seconds()
+    )
 
 
 # So too when the focus comes back from another program: the box is told of anew.
@@ -567,6 +550,4 @@ check(not unused, "announcements the other way as well: %s" % unused)
 if SIGNALLED:
     notifications = [child.name for child in frame if child.getRole() == pyatspi.ROLE_NOTIFICATION]
     check(not notifications, "notification objects in the window: %s" % notifications)
-if failures:
-    fail("%d checks: %s" % (len(failures), "; ".join(failures)))
-print("all checks passed: %d announcements" % len(announcements))
+report("all checks passed: %d announcements" % len(announcements))

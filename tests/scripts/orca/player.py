@@ -16,28 +16,21 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
 from orca import orca_platform
 
-WAIT_SECONDS = 30
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import harness  # noqa: E402
+from harness import check, fail, report  # noqa: E402
+
+# What the xdotool commands may take, --sync ones waiting for the focus within: as long as a
+# wait begun now.
+WAIT_SECONDS = harness.wait_seconds()
 WORD = "level"
 TAB_LIMIT = 90
 
 orca_log, game_pid = sys.argv[1], int(sys.argv[2])
-failures = []
-
-
-def fail(message):
-    raise SystemExit("FAILED: " + message)
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("  not so: " + message, file=sys.stderr)
-    return condition
 
 
 # --- what Orca says ---------------------------------------------------------------------------
@@ -160,21 +153,9 @@ def announced(text):
     return ["notification", text] if ORCA_WAYS["apart"] else ["notification " + text]
 
 
-def alive():
-    return os.path.exists("/proc/%d" % game_pid)
-
-
-def wait_for(what, condition, state=None, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail("timed out waiting for " + what + (": " + state() if state else ""))
-        if not alive():
-            fail("the game ended while waiting for " + what)
-        time.sleep(0.02)
+def wait_for(what, condition, state=None):
+    """Waits as every script test waits; the game's end fails the wait at once."""
+    return harness.wait_for(what, condition, state, watch=lambda: game_pid)
 
 
 class Keypad:
@@ -573,6 +554,4 @@ mark = tab_to(read_only("spot 6"), "Tab", limit=1)
 tab_to(read_only("Score:"), "Tab", limit=1)
 first_is("an unused spot", orca.since(mark), [read_only("spot 6"), read_only("Score:")])
 
-if failures:
-    fail("%d checks: %s" % (len(failures), "; ".join(failures)))
-print("all checks passed")
+report("all checks passed")
