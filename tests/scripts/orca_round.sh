@@ -15,7 +15,7 @@ started=$SECONDS
 python=/usr/bin/python3
 
 missing=()
-for tool in Xvfb xdpyinfo xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher \
+for tool in Xvfb xdpyinfo xdotool gcc dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher \
     speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_generic; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done

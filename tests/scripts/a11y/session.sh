@@ -75,8 +75,12 @@ start_speech_server()
 start_orca()
 {
     mkdir -p orca-prefs
-    "${python:-/usr/bin/python3}" "$helpers/orca/start_orca.py" "$PWD/orca-prefs" \
-        "$PWD/orca.log" >orca.out 2>&1 &
+    # In the runtime folder, since LD_PRELOAD splits a path at its blanks.
+    gcc -shared -fPIC -O1 -o "$runtime/key_text.so" "$helpers/orca/key_text.c" -ldl ||
+        fail "cannot build the key text preload"
+    # Only Orca, which takes its keys from X through at-spi2-core, needs it.
+    LD_PRELOAD=$runtime/key_text.so "${python:-/usr/bin/python3}" "$helpers/orca/start_orca.py" \
+        "$PWD/orca-prefs" "$PWD/orca.log" >orca.out 2>&1 &
     orca_pid=$!
     pids+=("$orca_pid")
     poll "Orca to start" orca_listens
