@@ -49,7 +49,7 @@ play_packages=(
 # To run the tests, benchmarks, fuzz targets and the tools that make the data.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang clang-format mmdebstrap ccache
+    clang clang-format mmdebstrap ccache iproute2
     fonts-comic-neue fonts-roboto-unhinted alsa-utils git
     xvfb xdotool x11-utils imagemagick time valgrind strace
     sox wamerican wamerican-small scowl python3 librsvg2-bin

@@ -17,30 +17,50 @@ fi
 command -v mmdebstrap >/dev/null || scripts/deps.sh test
 
 roots=${LETTERGRIM_ROOTS:-/var/cache/lettergrim/roots}
-jobs=${LETTERGRIM_RELEASE_JOBS:-8}
+# As many jobs as the host's cores, up to 8: the roots run beside the host's own stages.
+cores=$(nproc)
+jobs=${LETTERGRIM_RELEASE_JOBS:-$((cores < 8 ? cores : 8))}
 logs=$src/build-releases
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(trixie sid)
 mkdir -p "$roots" "$logs"
 
-# Runs a command in the root DIR as a fresh login would see it, with /proc, /sys and /dev bound
-# in and this tree read-only at /src, in a mount namespace of its own: the mounts go with it.
+# Runs a command in the root DIR as a fresh login would see it, with /sys and /dev bound in and
+# this tree read-only at /src, in a mount namespace of its own: the mounts go with it. With
+# --isolated (the suite's run, which needs no network) it also has its own network, process,
+# IPC and host-name namespaces, its own /proc and /dev/shm: nothing its tests start (X servers
+# and their abstract sockets, buses, speech servers, Orca, weston) can be reached from another
+# root or from the host, nor can theirs from it, and when the run ends, all of it ends.
 in_root()
 {
+    local isolated=no namespaces=()
+    if [ "$1" = --isolated ]; then
+        isolated=yes
+        namespaces=(--net --pid --ipc --uts --fork --kill-child)
+        shift
+    fi
     local dir=$1
     shift
-    unshare --mount --propagation private -- /bin/sh -eu -c '
+    unshare --mount --propagation private "${namespaces[@]}" -- /bin/sh -eu -c '
         dir=$1
-        shift
+        isolated=$2
+        shift 2
         # The root a mount point of its own, as a tool that makes a mount namespace wants.
         mount --bind "$dir" "$dir"
-        for m in proc sys dev; do mount --rbind "/$m" "$dir/$m"; done
+        for m in sys dev; do mount --rbind "/$m" "$dir/$m"; done
+        if [ "$isolated" = yes ]; then
+            ip link set lo up
+            mount -t proc proc "$dir/proc"
+            mount -t tmpfs -o mode=1777,nosuid,nodev shm "$dir/dev/shm"
+        else
+            mount --rbind /proc "$dir/proc"
+        fi
         mkdir -p "$dir/src"
         mount --bind "$0" "$dir/src"
         mount -o remount,bind,ro "$dir/src"
         exec chroot "$dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-    ' "$src" "$dir" "$@"
+    ' "$src" "$dir" "$isolated" "$@"
 }
 
 # Makes the root of SUITE anew where it is missing, stale or filled by another deps.sh.
@@ -95,7 +115,7 @@ run_suite()
     local suite=$1 dir=$roots/$1
     make_root "$suite"
     rm -rf -- "${dir:?}/tmp/"* "$dir/var/tmp/lettergrim-build"
-    in_root "$dir" /bin/sh -euc "$inside" sh "$jobs"
+    in_root --isolated "$dir" /bin/sh -euc "$inside" sh "$jobs"
 }
 
 declare -A pids
