@@ -20,6 +20,8 @@ import sys
 import pyatspi
 from orca import orca_platform
 
+# No byte code written into the source tree, which the releases' roots mount read-only.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import harness  # noqa: E402
 from harness import check, fail, report  # noqa: E402
