@@ -7,20 +7,13 @@ set -euo pipefail
 
 game=$1
 source_dir=$2
-command -v xdotool >/dev/null || {
-    source "$source_dir/tests/scripts/e2e/missing.sh"
-    end_if_missing xdotool
-}
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-fsize.XXXXXX")
-game_pid=""
-cleanup()
-{
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
+missing_commands xdotool
+end_if_missing "${missing[@]}"
 
+scratch_folder lettergrim-fsize
 cd "$scratch"
 cp "$source_dir"/data/HANGMAN.txt "$source_dir"/data/dontopen.txt .
 mkdir -m 700 runtime
@@ -30,23 +23,18 @@ export XDG_RUNTIME_DIR=$scratch/runtime QT_LOGGING_RULES='*.debug=true'
     exec "$game" >messages.txt 2>&1
 ) &
 game_pid=$!
-deadline=$((${EPOCHREALTIME/./} + 20000000))
-until [ -n "$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null || true)" ]; do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        status=0
+register_process "$game_pid"
+mapped()
+{
+    [ -n "$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null || true)" ] && return 0
+    if ! game_alive; then
+        local status=0
         wait "$game_pid" || status=$?
         game_pid=""
-        echo "FAILED: the game ended under the limit before its window mapped, status $status" >&2
-        exit 1
+        fail "the game ended under the limit before its window mapped, status $status"
     fi
-    if ((${EPOCHREALTIME/./} > deadline)); then
-        echo "FAILED: the game's window did not map within 20 s" >&2
-        exit 1
-    fi
-    sleep 0.02
-done
-[ ! -s messages.txt ] || {
-    echo "FAILED: the game wrote past the limit of nothing" >&2
-    exit 1
+    return 1
 }
+poll "the game's window to map" mapped
+[ ! -s messages.txt ] || fail "the game wrote past the limit of nothing"
 echo "PASSED: the window mapped under a file-size limit of nothing"

@@ -3,55 +3,21 @@
 # the platform starts the game holds Qt's messages and has the plugin loader tell it why a plugin
 # might fail; afterwards the held messages go out, the loader's lines only where the player asked
 # for them, and the player's own logging rules hold. Run on an X server of its own (on_xvfb.sh).
-#   startup_messages.sh GAME SOURCE_DIR
+#   startup_messages.sh GAME [SOURCE_DIR]     (the source folder is no longer read)
 set -euo pipefail
 
 game=$(readlink -f -- "$1")
-source_dir=$(readlink -f -- "$2")
-helpers=$source_dir/tests/scripts/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-# shellcheck source=e2e/check.sh
-source "$helpers/check.sh"
-missing=()
-for tool in xdotool python3; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
+missing_commands xdotool python3
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-messages.XXXXXX")
-game_pid=""
-cleanup()
-{
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "FAILED: $*" >&2
-    exit 1
-}
-# Runs the command every 20 ms until it succeeds, for at most 20 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 20000000))
-    until "$@"; do
-        ((${EPOCHREALTIME/./} < deadline)) || fail "timed out waiting for $what"
-        sleep 0.02
-    done
-}
-
+scratch_folder lettergrim-messages
 cd -- "$scratch"
 printf '1\r\nab\r\n' >HANGMAN.txt
 mkdir -m 700 run
-export XDG_RUNTIME_DIR=$scratch/run ALSA_CONFIG_PATH=$helpers/alsa-null.conf
+export XDG_RUNTIME_DIR=$scratch/run ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
 unset QT_LOGGING_RULES QT_DEBUG_PLUGINS QT_LOGGING_CONF QT_MESSAGE_PATTERN
 
 # The categories of the lines in the file, one each, from Qt's default "category: text".
@@ -67,7 +33,6 @@ mapped()
     window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) &&
         [ -n "$window" ]
 }
-ended() { ! kill -0 "$game_pid" 2>/dev/null || [[ $(cat "/proc/$game_pid/stat") == *") Z "* ]]; }
 
 loader=qt.core.plugin.loader
 factory=qt.core.plugin.factoryloader
@@ -85,9 +50,10 @@ for entry in "${cases[@]}"; do
     [ -z "$given" ] || environment+=("$given")
     env "${environment[@]}" "$game" >out.txt 2>err.txt &
     game_pid=$!
+    register_process "$game_pid"
     poll "the window to map" mapped
-    python3 "$helpers/close_window.py" "$window"
-    poll "the game to end once its window is closed" ended
+    python3 "$helpers/e2e/close_window.py" "$window"
+    poll "the game to end once its window is closed" ended "$game_pid"
     status=0
     wait "$game_pid" || status=$?
     game_pid=""
@@ -107,5 +73,5 @@ for entry in "${cases[@]}"; do
     fi
     [ "$failures" -eq 0 ] || head -n 20 err.txt >&2
 done
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 echo "PASSED: a start says nothing but what the player's logging rules ask for"
