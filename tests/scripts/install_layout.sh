@@ -5,19 +5,19 @@
 # data folder), that nothing else is installed, that every path a file names is one the install
 # holds, and that the version and the application id agree across the files.
 # Arguments: the build folder, the source folder.
+# shellcheck disable=SC2154 # the layout's folders come from the build's install-layout.sh
 set -euo pipefail
 
 build_dir=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
 # shellcheck source=/dev/null # written by tests/CMakeLists.txt
 source "$build_dir/tests/install-layout.sh"
 
 # A blank in every path, since players' folders have them.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim layout.XXXXXX")
-trap 'rm -rf -- "$scratch"' EXIT
-
-# shellcheck source=e2e/check.sh
-source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
+scratch_folder "lettergrim layout"
 contains() { grep -qF -- "$2" "$1"; }
 
 # The folder of a layout entry under a prefix: relative entries hang below it.
@@ -82,6 +82,7 @@ check_install()
         check "$what: the launcher's $name (\$here/$rel) is in the install" \
             test -e "$(dirname -- "$launcher")/$rel"
     done
+    # shellcheck disable=SC2016 # the launcher's own text, not expanded
     check "$what: the launcher's data folder is $data" \
         test "$(readlink -m -- "$(dirname -- "$launcher")/$(sed -n 's|^data_dir=${LETTERGRIM_DATA_DIR:-$here/\(.*\)}$|\1|p' "$launcher")")" \
         = "$(readlink -m -- "$stage$data")"
@@ -163,7 +164,4 @@ else
     echo "not installed straight into a folder: the layout has absolute folders"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed" >&2
-    exit 1
-fi
+end_checks

@@ -11,13 +11,10 @@ set -euo pipefail
 source_dir=$(readlink -f -- "$1")
 # Few enough that the rest of the suite, running beside it, keeps its pace.
 jobs=${LETTERGRIM_RELEASE_JOBS:-4}
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-release.XXXXXX")
-trap 'rm -rf -- "$scratch"' EXIT
-started=$SECONDS
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
-
-# shellcheck source=e2e/check.sh
-source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
+scratch_folder lettergrim-release
 
 # --- the tarball, twice --------------------------------------------------------------------
 commit=$(git -C "$source_dir" rev-parse HEAD)
@@ -42,14 +39,8 @@ check "it holds the committed tree under $name/" \
 # what they depend on and what every Debian build host has (essential and build-essential).
 readme_packages=$(sed -n 's/^    *Test build dependencies: *//p' "$source_dir/README.md")
 check "the README names the test build dependencies" test -n "$readme_packages"
-missing_tool=""
-for tool in apt-cache dpkg-query setpriv; do
-    command -v "$tool" >/dev/null || missing_tool+=" $tool"
-done
-if [ -n "$missing_tool" ]; then
-    echo "FAILED: this test needs$missing_tool" >&2
-    exit 1
-fi
+missing_commands apt-cache dpkg-query setpriv
+[ ${#missing[@]} -eq 0 ] || fail "this test needs ${missing[*]}"
 # shellcheck disable=SC2086 # the words are package names
 read -r -a host_packages < <(
     {
@@ -158,8 +149,5 @@ check "the two installs hold a game and a launcher" \
     test -x "$second/installed/usr/games/lettergrim" -a \
     -x "$second/installed/usr/libexec/lettergrim/lettergrim"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed" >&2
-    exit 1
-fi
+end_checks
 log "done"

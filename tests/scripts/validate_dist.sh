@@ -3,13 +3,13 @@
 # entry, the AppStream metadata and the man page. Exits 77 (skipped) when one is missing,
 # except in CI.
 # Arguments: the build folder.
+# shellcheck disable=SC2154 # the layout's folders come from the build's install-layout.sh
 set -euo pipefail
 
 build_dir=$(readlink -f -- "$1")
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-missing=()
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
 command -v desktop-file-validate >/dev/null || missing+=("desktop-file-validate (desktop-file-utils)")
 command -v appstreamcli >/dev/null || missing+=("appstreamcli (appstream)")
 command -v groff >/dev/null || missing+=("groff (groff-base)")
@@ -17,13 +17,9 @@ end_if_missing "${missing[@]}"
 # shellcheck source=/dev/null # written by tests/CMakeLists.txt
 source "$build_dir/tests/install-layout.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim validate.XXXXXX")
-trap 'rm -rf -- "$scratch"' EXIT
+scratch_folder "lettergrim validate"
 DESTDIR=$scratch cmake --install "$build_dir" --prefix /usr >"$scratch/install.log"
 under() { case $1 in /*) printf '%s' "$scratch$1" ;; *) printf '%s' "$scratch/usr/$1" ;; esac; }
-
-# shellcheck source=e2e/check.sh
-source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 
 root=$(under "$datarootdir")
 check "desktop entry is valid" desktop-file-validate "$root/applications/$app_id.desktop"
@@ -45,7 +41,4 @@ man_page="$(under "$mandir")/man6/lettergrim.6"
 check "man page formats without a warning" \
     test -z "$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$man_page" 2>&1)"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed" >&2
-    exit 1
-fi
+end_checks
