@@ -2,34 +2,27 @@
 # Installs into a scratch prefix and runs the launcher with a stub in place of the game that
 # records where and how it was started; before that, the real game's start failures.
 # Arguments: the built lettergrim binary, the source folder.
+# shellcheck disable=SC2154 # the layout and version come from the build's install-layout.sh
 set -euo pipefail
 
 binary=$1
 source_dir=$2
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
 build_dir=$(dirname "$binary")
 while [ ! -f "$build_dir/CMakeCache.txt" ]; do
-    [ "$build_dir" != / ] || { echo "no build folder above $binary" >&2; exit 1; }
+    [ "$build_dir" != / ] || fail "no build folder above $binary"
     build_dir=$(dirname "$build_dir")
 done
 
 # A blank in every path, since players' folders have them.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim install.XXXXXX")
-xvfb_pid=""
-stop_xvfb()
-{
-    [ -n "$xvfb_pid" ] || return 0
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-}
-trap 'stop_xvfb; rm -rf "$scratch"' EXIT
+scratch_folder "lettergrim install"
 prefix="$scratch/pre fix"
 # The cues are the WAV files in data/; the install lists them by name, so a cue left out fails.
 cues=("$source_dir"/data/*.wav)
 cues=("${cues[@]##*/}")
 
-# shellcheck source=e2e/check.sh
-source "$(dirname -- "$(readlink -f -- "$0")")/e2e/check.sh"
 same() { cmp -s -- "$1" "$2"; }
 # The file's text against a shell pattern; what it holds instead is shown.
 says()
@@ -47,7 +40,7 @@ cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log"
 # shellcheck source=/dev/null # written by tests/CMakeLists.txt
 source "$build_dir/tests/install-layout.sh"
 [[ $bindir != /* && $libexecdir != /* && $datadir != /* ]] ||
-    { echo "FAILED: an absolute layout folder would install outside the scratch folder" >&2; exit 1; }
+    fail "an absolute layout folder would install outside the scratch folder"
 launcher="$prefix/$bindir/lettergrim"
 game="$prefix/$libexecdir/lettergrim/lettergrim"
 shipped="$prefix/$datadir/lettergrim"
@@ -95,55 +88,46 @@ start_failure_case "no such plugin, no display either" "$no_plugin" QT_QPA_PLATF
 mkdir "$scratch/no plugins"
 start_failure_case "an empty plugin folder" 'lettergrim: cannot open the display ":65533"' \
     QT_QPA_PLATFORM_PLUGIN_PATH="$scratch/no plugins" DISPLAY=:65533
-# The display fine, the platform broken: an Xvfb of our own that only holders of its cookie
-# reach, and Qt's own Wayland plugin.
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdpyinfo >/dev/null || missing+=(x11-utils)
+# Qt's Wayland plugin, without which no case can reach for Wayland: libqwayland-generic.so up
+# to Qt 6.8, libqwayland.so in later ones. A host without it skips those cases by name.
 qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
-# Qt's Wayland plugin: libqwayland-generic.so up to Qt 6.8, libqwayland.so in later ones.
 wayland_plugin=$qt_plugins/platforms/libqwayland
-[ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || missing+=(qt6-wayland)
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "${CI:-}" = "true" ]; then
-        check "the start failures with a display have ${missing[*]}" false
+wayland_missing=()
+[ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || wayland_missing=(qt6-wayland)
+# wayland_case WHAT LINE [VARIABLE=VALUE...]: a start failure case that needs that plugin.
+wayland_case()
+{
+    if [ ${#wayland_missing[@]} -gt 0 ]; then
+        skip_case "$1" "${wayland_missing[@]}"
     else
-        echo "SKIPPED: the start failures with a display: missing ${missing[*]} (scripts/deps.sh installs them)"
+        start_failure_case "$@"
     fi
+}
+# The display fine, the platform broken: an Xvfb of our own that only holders of its cookie
+# reach.
+x11_missing=()
+command -v Xvfb >/dev/null || x11_missing+=(xvfb)
+command -v xdpyinfo >/dev/null || x11_missing+=(x11-utils)
+if [ ${#x11_missing[@]} -gt 0 ]; then
+    skip_case "the start failures with a display" "${x11_missing[@]}"
 else
-    # shellcheck source=e2e/xauthority.sh
-    source "$source_dir/tests/scripts/e2e/xauthority.sh"
-    write_xauthority "$scratch/xauthority"
-    Xvfb -displayfd 3 -auth "$scratch/xauthority" -nolisten tcp -noreset 3>"$scratch/display" \
-        2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    xvfb_answers()
-    {
-        local number
-        number=$(head -n 1 "$scratch/display" 2>/dev/null) && [ -n "$number" ] &&
-            DISPLAY=:$number XAUTHORITY=$scratch/xauthority xdpyinfo >/dev/null 2>&1
-    }
-    deadline=$((SECONDS + 30))
-    until xvfb_answers || [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
-        sleep 0.05
-    done
-    if check "Xvfb answers" xvfb_answers; then
-        x11=(DISPLAY=:"$(head -n 1 "$scratch/display")" XAUTHORITY="$scratch/xauthority")
-        start_failure_case "no such plugin, the display fine" "$no_plugin" "${x11[@]}" \
-            QT_QPA_PLATFORM=bogus
-        # A library the xcb plugin needs, found first and broken.
-        mkdir "$scratch/broken libs"
-        printf 'not a library' >"$scratch/broken libs/libQt6XcbQpa.so.6"
-        start_failure_case "a broken library of the xcb plugin" \
-            "lettergrim: cannot start the Qt platform plugin \"xcb\": $scratch/broken libs/libQt6XcbQpa.so.6: file too short" \
-            "${x11[@]}" LD_LIBRARY_PATH="$scratch/broken libs"
-        start_failure_case "Wayland asked for, no compositor, the display fine" \
-            'lettergrim: cannot open the Wayland display "wayland-0"' "${x11[@]}" \
-            QT_QPA_PLATFORM=wayland
-    fi
-    stop_xvfb
+    start_xvfb 1280x1024
+    x11=(DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY")
+    start_failure_case "no such plugin, the display fine" "$no_plugin" "${x11[@]}" \
+        QT_QPA_PLATFORM=bogus
+    # A library the xcb plugin needs, found first and broken.
+    mkdir "$scratch/broken libs"
+    printf 'not a library' >"$scratch/broken libs/libQt6XcbQpa.so.6"
+    start_failure_case "a broken library of the xcb plugin" \
+        "lettergrim: cannot start the Qt platform plugin \"xcb\": $scratch/broken libs/libQt6XcbQpa.so.6: file too short" \
+        "${x11[@]}" LD_LIBRARY_PATH="$scratch/broken libs"
+    wayland_case "Wayland asked for, no compositor, the display fine" \
+        'lettergrim: cannot open the Wayland display "wayland-0"' "${x11[@]}" \
+        QT_QPA_PLATFORM=wayland
+    stop "$xvfb_pid"
+    unset DISPLAY XAUTHORITY
 fi
-start_failure_case "Wayland then xcb, neither reached" \
+wayland_case "Wayland then xcb, neither reached" \
     'lettergrim: cannot open the display ":65533" nor the Wayland display "wayland-0"' \
     DISPLAY=:65533 'QT_QPA_PLATFORM=wayland;xcb'
 
@@ -252,7 +236,7 @@ for name in HANGMAN.txt dontopen.txt help.txt ustart.wav .HANGMAN.shipped hangma
         if [ "$kind" = pipe ]; then mkfifo "$odd_folder/$name"; else mkdir "$odd_folder/$name"; fi
         what="$name as a $kind"
         statuses=""
-        for start in 1 2; do
+        for _ in 1 2; do
             status=0
             rm -f "$log"
             run XDG_DATA_HOME="$scratch/odd" timeout 20 "$launcher" \
@@ -304,7 +288,4 @@ check "missing data is named" contains "$scratch/err" "$scratch/no data"
 check "game not started without data" test ! -e "$log"
 check "no folder made without data" test ! -e "$scratch/none"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed" >&2
-    exit 1
-fi
+end_checks
