@@ -8,52 +8,16 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-# shellcheck source=e2e/processes.sh
-source "$helpers/processes.sh"
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/xauthority.sh"
-missing=()
-for tool in Xvfb xdpyinfo xdotool import identify convert; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
+missing_commands Xvfb xdpyinfo xdotool import identify convert
 qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/$(gcc -print-multiarch)/qt6/plugins
 [ -e "$qt_plugins/platformthemes/libqgtk3.so" ] || missing+=(qt6-gtk-platformtheme)
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-dark.XXXXXX")
-xvfb_pid=""
-game_pid=""
-trap 'stop "$game_pid"; stop "$xvfb_pid"; rm -rf -- "$scratch"' EXIT
-fail()
-{
-    echo "FAILED: $*" >&2
-    exit 1
-}
-# Waits for a condition, 30 s at most.
-poll()
-{
-    local what=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-
-export XAUTHORITY=$scratch/xauthority
-write_xauthority "$XAUTHORITY"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1024x768x24 -nolisten tcp -noreset \
-    3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-xvfb_answers()
-{
-    [ -s "$scratch/display" ] && DISPLAY=:$(head -n 1 "$scratch/display") xdpyinfo >/dev/null 2>&1
-}
-poll "Xvfb to answer" xvfb_answers
-export DISPLAY=:$(head -n 1 "$scratch/display")
+scratch_folder lettergrim-dark
+start_xvfb 1024x768
 
 # The percent gauge's yellow, which the first tick paints, some 900 pixels of it.
 has_yellow()
@@ -74,11 +38,12 @@ shot()
     (cd "$folder" && exec env -u WAYLAND_DISPLAY -u QT_STYLE_OVERRIDE HOME="$folder/home" \
         XDG_RUNTIME_DIR="$folder/run" XDG_CONFIG_HOME="$folder/home" QT_QPA_PLATFORM=xcb \
         QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme" \
-        ALSA_CONFIG_PATH="$helpers/alsa-null.conf" "$binary" >"$folder/game.log" 2>&1) &
+        ALSA_CONFIG_PATH="$helpers/e2e/alsa-null.conf" "$binary" >"$folder/game.log" 2>&1) &
     game_pid=$!
+    register_process "$game_pid"
     find_window()
     {
-        kill -0 "$game_pid" 2>/dev/null || fail "the $name game ended: $(cat "$folder/game.log")"
+        game_alive || fail "the $name game ended: $(cat "$folder/game.log")"
         id=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Lettergrim$' 2>/dev/null |
             head -n 1) && [ -n "$id" ]
     }
@@ -97,7 +62,6 @@ shot()
     poll "the $name window to settle" settled
     mv -f "$folder/now.ppm" "$scratch/$name.ppm"
     stop "$game_pid"
-    game_pid=""
 }
 shot light Adwaita
 shot dark Adwaita:dark

@@ -8,42 +8,17 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-# shellcheck source=e2e/processes.sh
-source "$helpers/processes.sh"
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/xauthority.sh"
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
 comic=/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
 roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf
-missing=()
-for tool in Xvfb xdpyinfo xdotool import identify cmake; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_commands Xvfb xdpyinfo xdotool import identify cmake
 [ -f "$comic" ] || missing+=(fonts-comic-neue)
 [ -f "$roboto" ] || missing+=(fonts-roboto-unhinted)
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-fonts.XXXXXX")
-xvfb_pid=""
-game_pid=""
-trap 'stop "$game_pid"; stop "$xvfb_pid"; rm -rf -- "$scratch"' EXIT
-fail()
-{
-    echo "FAILED: $*" >&2
-    exit 1
-}
-# Waits for a condition, 30 s at most.
-poll()
-{
-    local what=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
+scratch_folder lettergrim-fonts
 
 # Where the release packages other versions of the faces (Debian unstable's Roboto), the build
 # must still take them and draw with them, but the pixels cannot be the same.
@@ -57,25 +32,16 @@ done
 [ "$same_files" = false ] || echo "ok: the system's font files are those in ui/fonts/"
 
 cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DBUILD_TESTING=OFF \
-    -DLETTERGRIM_SYSTEM_FONTS=ON >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; exit 1; }
+    -DLETTERGRIM_SYSTEM_FONTS=ON >"$scratch/build.log" 2>&1 ||
+    { cat "$scratch/build.log" >&2; fail "the build with the system's fonts does not configure"; }
 cmake --build "$scratch/build" -j 4 --target lettergrim >>"$scratch/build.log" 2>&1 ||
-    { tail -n 40 "$scratch/build.log" >&2; exit 1; }
+    { tail -n 40 "$scratch/build.log" >&2; fail "the build with the system's fonts does not build"; }
 system_binary=$scratch/build/app/lettergrim
 grep -q "LETTERGRIM_COMIC_NEUE_FILE:FILEPATH=$comic" "$scratch/build/CMakeCache.txt" ||
     fail "the build did not take $comic"
 echo "ok: a build with the system's fonts"
 
-export XAUTHORITY=$scratch/xauthority
-write_xauthority "$XAUTHORITY"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1024x768x24 -nolisten tcp -noreset \
-    3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-xvfb_answers()
-{
-    [ -s "$scratch/display" ] && DISPLAY=:$(head -n 1 "$scratch/display") xdpyinfo >/dev/null 2>&1
-}
-poll "Xvfb to answer" xvfb_answers
-export DISPLAY=:$(head -n 1 "$scratch/display")
+start_xvfb 1024x768
 
 # The percent gauge's yellow, some 900 pixels of it; the pie's text has a few dozen.
 has_yellow()
@@ -95,11 +61,12 @@ shot()
     cp -- "$source_dir/data/HANGMAN.txt" "$source_dir/data/dontopen.txt" "$folder/"
     (cd "$folder" && exec env -u WAYLAND_DISPLAY HOME="$folder/home" XDG_RUNTIME_DIR="$folder/run" \
         XDG_CONFIG_HOME="$folder/home" QT_QPA_PLATFORM=xcb \
-        ALSA_CONFIG_PATH="$helpers/alsa-null.conf" "$game" >"$folder/game.log" 2>&1) &
+        ALSA_CONFIG_PATH="$helpers/e2e/alsa-null.conf" "$game" >"$folder/game.log" 2>&1) &
     game_pid=$!
+    register_process "$game_pid"
     find_window()
     {
-        kill -0 "$game_pid" 2>/dev/null || fail "the $name game ended: $(cat "$folder/game.log")"
+        game_alive || fail "the $name game ended: $(cat "$folder/game.log")"
         id=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Lettergrim$' 2>/dev/null |
             head -n 1) && [ -n "$id" ]
     }
@@ -120,7 +87,6 @@ shot()
     poll "the $name window to settle" settled
     mv -f "$folder/now.ppm" "$scratch/$name.ppm"
     stop "$game_pid"
-    game_pid=""
 }
 shot "$binary" embedded
 shot "$system_binary" system
