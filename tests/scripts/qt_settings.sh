@@ -10,68 +10,14 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=e2e/missing.sh
-source "$helpers/e2e/missing.sh"
-# shellcheck source=e2e/processes.sh
-source "$helpers/e2e/processes.sh"
-# shellcheck source=e2e/check.sh
-source "$helpers/e2e/check.sh"
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/e2e/xauthority.sh"
-missing=()
-for tool in Xvfb xdpyinfo xdotool xwininfo import gcc; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
+missing_commands Xvfb xdpyinfo xdotool xwininfo import gcc
 end_if_missing "${missing[@]}"
 
 # No blank in this folder's name: LD_PRELOAD splits at blanks. The game's folder has one.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-qt.XXXXXX")
-xvfb_pid=""
-game_pid=""
-cleanup()
-{
-    stop "$game_pid"
-    stop "$xvfb_pid"
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail()
-{
-    echo "FAILED: $*" >&2
-    if [ -s "$scratch/game.log" ]; then
-        echo "the game's output:" >&2
-        cat "$scratch/game.log" >&2
-    fi
-    exit 1
-}
-
-# A child that has ended stays a zombie until waited for, and kill -0 still reaches it.
-game_alive()
-{
-    local stat
-    stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 1
-    [[ $stat != *") Z "* ]]
-}
-
-# Runs the command every 50 ms until it succeeds, for at most 10 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 10000000))
-    until "$@"; do
-        if [ -n "$game_pid" ] && ! game_alive; then
-            "$@" || fail "the game ended while waiting for $what"
-            return 0
-        fi
-        ((${EPOCHREALTIME/./} < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
+scratch_folder lettergrim-qt
+register_log game.log
 
 gcc -shared -fPIC -O1 -o "$scratch/watch.so" "$helpers/qt_settings/watch.c" -ldl
 mkdir -m 700 "$scratch/run"
@@ -84,17 +30,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 unset QT_NO_GLIB QT_XCB_NO_MITSHM WAYLAND_DISPLAY QT_SCALE_FACTOR
 
 cd -- "$scratch"
-write_xauthority xauthority
-export XAUTHORITY=$scratch/xauthority
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
-    2>xvfb.log &
-xvfb_pid=$!
-display_written() { [ -s display ]; }
-poll "Xvfb to pick a display" display_written
-DISPLAY=:$(head -n 1 display)
-export DISPLAY
-xdpyinfo_ok() { xdpyinfo >xdpyinfo.txt 2>&1; }
-poll "Xvfb to answer" xdpyinfo_ok
+start_xvfb 1280x1024
+xdpyinfo >xdpyinfo.txt 2>&1
 # Without the extension on the server the game could not use shared memory whatever it set.
 grep -q 'MIT-SHM' xdpyinfo.txt || fail "Xvfb offers no MIT-SHM"
 
@@ -146,6 +83,7 @@ for entry in "${cases[@]}"; do
         LETTERGRIM_WATCH_LOG="$scratch/watch.log" LETTERGRIM_WITHHOLD="$withhold" "$binary") \
         >game.log 2>&1 &
     game_pid=$!
+    register_process "$game_pid"
     poll "the window \"Lettergrim\" to map" main_window
     poll "the window to be drawn" drawn
     grep -qx loaded "$scratch/watch.log" || fail "the watch was not loaded into the game"
@@ -158,10 +96,9 @@ for entry in "${cases[@]}"; do
     check "GLib's event loop: $want_glib (it is $glib)" [ "$glib" = "$want_glib" ]
     check "shared memory for the window's pixels: $want_shm (it is $shm)" [ "$shm" = "$want_shm" ]
     stop "$game_pid"
-    game_pid=""
     # The server forgets the window a moment after the game has gone.
     poll "the window to go" no_window
 done
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 echo "PASSED: the game's settings for Qt's event loop and X11's shared memory hold on Qt $(
     readlink -f -- "$(ldd "$binary" | awk '/libQt6Core/ { print $3 }')" | sed 's/.*\.so\.//')"
