@@ -14,12 +14,10 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-started=$SECONDS
+# shellcheck source=harness.sh
+source "$helpers/harness.sh"
 
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
-
-missing=()
-command -v weston >/dev/null || missing+=(weston)
+missing_commands weston
 # The headers of the libweston that the installed weston runs on; before 12 its desktop part
 # came apart.
 weston_version=$({ weston --version 2>/dev/null || true; } | sed -n 's/^weston \([0-9]*\)\..*/\1/p')
@@ -33,59 +31,13 @@ qt_plugins=$(pkg-config --variable=prefix Qt6Core 2>/dev/null || echo /usr)/lib/
 # Qt's Wayland plugin: libqwayland-generic.so up to Qt 6.8, libqwayland.so in later ones.
 wayland_plugin=$qt_plugins/platforms/libqwayland
 [ -e "$wayland_plugin-generic.so" ] || [ -e "$wayland_plugin.so" ] || missing+=(qt6-wayland)
-# shellcheck source=e2e/missing.sh
-source "$helpers/e2e/missing.sh"
-# shellcheck source=e2e/processes.sh
-source "$helpers/e2e/processes.sh"
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim wayland.XXXXXX")
+scratch_folder "lettergrim wayland"
+register_log weston.log game.log seen
+# A weston that has ended shows nothing more.
 weston_pid=""
-game_pid=""
-cleanup()
-{
-    stop "$game_pid"
-    stop "$weston_pid"
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail()
-{
-    echo "FAILED: $*" >&2
-    for f in weston.log game.log seen; do
-        if [ -s "$scratch/$f" ]; then
-            echo "--- $f:" >&2
-            tail -n 40 "$scratch/$f" >&2
-        fi
-    done
-    exit 1
-}
-
-game_alive()
-{
-    local stat
-    stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 1
-    [[ $stat != *") Z "* ]]
-}
-weston_alive() { kill -0 "$weston_pid" 2>/dev/null; }
-
-# Runs the command every 50 ms until it succeeds, for at most 20 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 20000000))
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        "$@" && return 0
-        weston_alive || fail "weston ended while waiting for $what"
-        sleep 0.05
-    done
-    "$@" || fail "timed out waiting for $what"
-}
+polls_need[weston_pid]=weston
 
 cd -- "$scratch"
 gcc -shared -fPIC -o window_watch.so "$helpers/wayland/window_watch.c" \
@@ -119,6 +71,7 @@ start_at()
         --scale="$scale" --socket="$socket" --idle-time=0 --modules="$scratch/window_watch.so" \
         >weston.log 2>&1 &
     weston_pid=$!
+    register_process "$weston_pid"
     socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
     poll "weston's socket" socket_ready
     log "weston on $socket at scale $scale"
@@ -126,6 +79,7 @@ start_at()
     ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
         WAYLAND_DEBUG=client "$binary" >game.log 2>&1 &
     game_pid=$!
+    register_process "$game_pid"
     shown()
     {
         game_alive || fail "the game ended before its window showed"
@@ -156,14 +110,12 @@ start_at()
     poll "the error report to close" box_gone
 
     echo Lettergrim >close
-    game_gone() { ! game_alive; }
-    poll "the game to end after its window was closed" game_gone
+    poll "the game to end after its window was closed" ended "$game_pid"
     local status=0
     wait "$game_pid" || status=$?
     game_pid=""
     [ "$status" -eq 0 ] || fail "the game ended with code $status"
     stop "$weston_pid"
-    weston_pid=""
     log "closed, exit code 0"
 }
 
