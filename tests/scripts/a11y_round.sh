@@ -12,40 +12,19 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-started=$SECONDS
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$helpers/harness.sh"
 python=/usr/bin/python3
 
-missing=()
-for tool in Xvfb xdpyinfo xev xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_commands Xvfb xdpyinfo xev xdotool dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
-# shellcheck source=e2e/missing.sh
-source "$helpers/e2e/missing.sh"
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim a11y.XXXXXX")
+scratch_folder "lettergrim a11y"
 # D-Bus addresses and the accessibility bus's own socket want a path without blanks.
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-a11y-run.XXXXXX")
-chmod 700 "$runtime"
-pids=()
-cleanup()
-{
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        # One that ended and was reaped may have left its number to another's process.
-        [ "$(ps -o ppid= -p "${pids[i]}" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf -- "$scratch" "$runtime"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+scratch_folder lettergrim-a11y-run runtime
+register_log game.log bus.log launcher.log
 
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 # What Orca would have said, one line per utterance, and its whole log beside it.
 save_orca_log()
 {
@@ -54,24 +33,13 @@ save_orca_log()
         cp -- "$scratch/orca.log" "$LETTERGRIM_ORCA_LOG.full"
     fi
 }
-fail()
-{
-    echo "FAILED: $*" >&2
-    save_orca_log
-    local f
-    for f in game.log xvfb.log bus.log launcher.log; do
-        if [ -s "$scratch/$f" ]; then
-            echo "--- $f:" >&2
-            tail -n 40 "$scratch/$f" >&2
-        fi
-    done
-    exit 1
-}
+on_failure() { save_orca_log; }
 
-# shellcheck source=a11y/session.sh
+# shellcheck source=SCRIPTDIR/a11y/session.sh
 source "$helpers/a11y/session.sh"
 
 cd -- "$scratch"
+# shellcheck disable=SC2154 # scratch_folder set it
 export XDG_RUNTIME_DIR=$runtime
 export HOME=$scratch
 export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
@@ -90,17 +58,7 @@ for cue in ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav ye
     cp -- "$source_dir/data/$cue" .
 done
 
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/e2e/xauthority.sh"
-write_xauthority xauthority
-export XAUTHORITY=$scratch/xauthority
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
-    2>xvfb.log &
-pids+=($!)
-poll "Xvfb to pick a display" has_line display
-export DISPLAY=:$(head -n 1 display)
-xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
-poll "Xvfb to answer" xdpyinfo_ok
+start_xvfb 1280x1024
 ! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
@@ -116,11 +74,11 @@ fi
 # The round's listeners first, as a screen reader's are there before the game starts.
 timeout 300 "$python" "$helpers/a11y/round.py" listening game.pid &
 round_pid=$!
-pids+=($round_pid)
+register_process "$round_pid"
 round_listening() { [ -e listening ] || ! kill -0 "$round_pid" 2>/dev/null; }
 poll "the round's listeners" round_listening
 "$binary" >game.log 2>&1 &
-pids+=($!)
+register_process $!
 echo $! >game.pid.new && mv game.pid.new game.pid
 wait "$round_pid" || fail "the accessible round"
 save_orca_log

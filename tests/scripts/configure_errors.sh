@@ -6,7 +6,7 @@ set -euo pipefail
 
 source_dir=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 scratch_folder lettergrim-configure
 

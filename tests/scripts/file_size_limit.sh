@@ -8,7 +8,7 @@ set -euo pipefail
 game=$1
 source_dir=$2
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 missing_commands xdotool
 end_if_missing "${missing[@]}"

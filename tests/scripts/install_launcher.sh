@@ -8,7 +8,7 @@ set -euo pipefail
 binary=$1
 source_dir=$2
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 build_dir=$(dirname "$binary")
 while [ ! -f "$build_dir/CMakeCache.txt" ]; do

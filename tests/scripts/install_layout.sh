@@ -11,7 +11,7 @@ set -euo pipefail
 build_dir=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 # shellcheck source=/dev/null # written by tests/CMakeLists.txt
 source "$build_dir/tests/install-layout.sh"

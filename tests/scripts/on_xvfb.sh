@@ -5,7 +5,7 @@
 set -euo pipefail
 
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 [ $# -gt 0 ] || fail "usage: on_xvfb.sh PROGRAM [ARGUMENT...]"
 missing_commands Xvfb

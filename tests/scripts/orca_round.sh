@@ -11,69 +11,32 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-started=$SECONDS
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$helpers/harness.sh"
 python=/usr/bin/python3
 
-missing=()
-for tool in Xvfb xdpyinfo xdotool gcc dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher \
-    speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_generic; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_commands Xvfb xdpyinfo xdotool gcc dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher \
+    speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_generic
 "$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
 "$python" -c 'import orca.orca_platform' 2>/dev/null || missing+=(orca)
-# shellcheck source=e2e/missing.sh
-source "$helpers/e2e/missing.sh"
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim orca.XXXXXX")
+scratch_folder "lettergrim orca"
 # D-Bus addresses and the speech server's socket want a path without blanks.
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim-orca-run.XXXXXX")
-chmod 700 "$runtime"
-pids=()
-cleanup()
+scratch_folder lettergrim-orca-run runtime
+register_log game.log bus.log launcher.log speechd.log orca.out
+on_failure()
 {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        # One that ended and was reaped may have left its number to another's process.
-        [ "$(ps -o ppid= -p "${pids[i]}" 2>/dev/null | tr -d ' ')" = "$$" ] || continue
-        kill "${pids[i]}" 2>/dev/null || true
-        # Orca may take its time over a TERM, or not end at all.
-        local n
-        for ((n = 0; n < 100; n++)); do
-            kill -0 "${pids[i]}" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf -- "$scratch" "$runtime"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
-fail()
-{
-    echo "FAILED: $*" >&2
-    local f
-    for f in game.log xvfb.log bus.log launcher.log speechd.log orca.out; do
-        if [ -s "$scratch/$f" ]; then
-            echo "--- $f:" >&2
-            tail -n 40 "$scratch/$f" >&2
-        fi
-    done
     if [ -n "${LETTERGRIM_ORCA_LOG:-}" ] && [ -f "$scratch/orca.log" ]; then
         cp -- "$scratch/orca.log" "$LETTERGRIM_ORCA_LOG"
     fi
-    exit 1
 }
 
-# shellcheck source=a11y/session.sh
+# shellcheck source=SCRIPTDIR/a11y/session.sh
 source "$helpers/a11y/session.sh"
 
 cd -- "$scratch"
+# shellcheck disable=SC2154 # scratch_folder set it
 export XDG_RUNTIME_DIR=$runtime
 export HOME=$scratch
 export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
@@ -93,17 +56,7 @@ for cue in ustart.wav Uexcl.wav Uerror.wav 1alert.wav exorcism.wav rescue.wav ye
     cp -- "$source_dir/data/$cue" .
 done
 
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/e2e/xauthority.sh"
-write_xauthority xauthority
-export XAUTHORITY=$scratch/xauthority
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
-    2>xvfb.log &
-pids+=($!)
-poll "Xvfb to pick a display" has_line display
-export DISPLAY=:$(head -n 1 display)
-xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
-poll "Xvfb to answer" xdpyinfo_ok
+start_xvfb 1280x1024
 log "Xvfb on $DISPLAY"
 
 start_a11y_buses
@@ -117,8 +70,8 @@ log "Orca up"
 
 # The game turns its accessibility on because a screen reader runs, as on a desktop.
 "$binary" >game.log 2>&1 &
-pids+=($!)
 game_pid=$!
+register_process "$game_pid"
 timeout 600 "$python" "$helpers/orca/player.py" "$scratch/orca.log" "$game_pid" ||
     fail "the blind player's rounds"
 if [ -n "${LETTERGRIM_ORCA_LOG:-}" ]; then

@@ -10,7 +10,7 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 missing_commands Xvfb xdpyinfo xdotool xwininfo import gcc
 end_if_missing "${missing[@]}"

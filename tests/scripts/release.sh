@@ -12,7 +12,7 @@ source_dir=$(readlink -f -- "$1")
 # Few enough that the rest of the suite, running beside it, keeps its pace.
 jobs=${LETTERGRIM_RELEASE_JOBS:-4}
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 scratch_folder lettergrim-release
 

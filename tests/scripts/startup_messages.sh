@@ -8,7 +8,7 @@ set -euo pipefail
 
 game=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 missing_commands xdotool python3
 end_if_missing "${missing[@]}"

@@ -9,7 +9,7 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 comic=/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
 roboto=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf

@@ -8,7 +8,7 @@ set -euo pipefail
 
 build_dir=$(readlink -f -- "$1")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 command -v desktop-file-validate >/dev/null || missing+=("desktop-file-validate (desktop-file-utils)")
 command -v appstreamcli >/dev/null || missing+=("appstreamcli (appstream)")

@@ -14,7 +14,7 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 helpers=$(dirname -- "$(readlink -f -- "$0")")
-# shellcheck source=harness.sh
+# shellcheck source=SCRIPTDIR/harness.sh
 source "$helpers/harness.sh"
 
 missing_commands weston

@@ -1,21 +1,11 @@
 # shellcheck shell=bash disable=SC2154
 # Sourced by the rounds that a screen reader's user plays (a11y_round.sh, orca_round.sh): the
-# desktop session around the game, and the waiting both do. The caller defines fail, keeps in
-# pids the processes its cleanup ends, names in runtime a private folder whose path has no
-# blanks, and runs in its scratch folder, where the logs go.
+# desktop session around the game. The caller names in runtime a private folder whose path has
+# no blanks, and runs in its scratch folder, where the logs go; the harness ends what starts here.
 
-# Runs the command every 50 ms until it succeeds, for at most 30 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 30000000))
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    "$@" || fail "timed out waiting for $what"
-}
+# shellcheck source=SCRIPTDIR/../harness.sh
+source "$helpers/harness.sh"
+
 has_line() { [ -s "$1" ] && [ "$(wc -l <"$1")" -ge 1 ]; }
 
 # A session bus on a socket of the test's own, then the accessibility bus beside it, with
@@ -24,12 +14,12 @@ start_a11y_buses()
 {
     dbus-daemon --session --nofork --address="unix:path=$runtime/bus" --print-address=3 \
         3>bus-address 2>bus.log &
-    pids+=($!)
+    register_process $!
     poll "the session bus" has_line bus-address
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 bus-address)
     export DBUS_SESSION_BUS_ADDRESS
     /usr/libexec/at-spi-bus-launcher --launch-immediately >launcher.log 2>&1 &
-    pids+=($!)
+    register_process $!
     poll "the accessibility bus" a11y_bus_up
     a11y_status org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
         variant:boolean:true >/dev/null || fail "the accessibility bus does not take IsEnabled"
@@ -66,7 +56,7 @@ start_speech_server()
         --communication-method unix_socket \
         --socket-path "$runtime/speech-dispatcher/speechd.sock" \
         --pid-file "$runtime/speech-dispatcher/pid" >speechd.log 2>&1 &
-    pids+=($!)
+    register_process $!
     poll "the speech server" test -S "$runtime/speech-dispatcher/speechd.sock"
 }
 
@@ -82,13 +72,13 @@ start_orca()
     LD_PRELOAD=$runtime/key_text.so "${python:-/usr/bin/python3}" "$helpers/orca/start_orca.py" \
         "$PWD/orca-prefs" "$PWD/orca.log" >orca.out 2>&1 &
     orca_pid=$!
-    pids+=("$orca_pid")
+    register_process "$orca_pid"
     poll "Orca to start" orca_listens
-    kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended at its start"
+    alive "$orca_pid" || fail "Orca ended at its start"
 }
 # Orca 43 says it notified its start; later releases only that their event loop starts.
 orca_listens()
 {
     grep -aqE 'Startup complete|Starting Atspi main event loop' orca.log 2>/dev/null ||
-        ! kill -0 "$orca_pid" 2>/dev/null
+        ! alive "$orca_pid"
 }
