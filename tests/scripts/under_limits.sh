@@ -7,53 +7,21 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-missing=()
-for tool in Xvfb xdotool xwininfo import prlimit strace python3 setsid; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$helpers/harness.sh"
+missing_commands Xvfb xdotool xwininfo import prlimit strace python3 setsid
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim limits.XXXXXX")
-xvfb_pid=""
-game_pid=""
-cleanup()
-{
-    [ -z "$game_pid" ] || kill -KILL -- -"$game_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-failures=0
-
-# Runs the command every 20 ms until it succeeds, for at most 10 s; returns 1 if it never does.
-poll()
-{
-    local deadline=$((${EPOCHREALTIME/./} + 10000000))
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        "$@" && return 0
-        sleep 0.02
-    done
-    "$@"
-}
-
+scratch_folder "lettergrim limits"
 cd -- "$scratch"
 mkdir -m 700 run
-export ALSA_CONFIG_PATH=$helpers/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
+export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display 2>xvfb.log &
-xvfb_pid=$!
-display_written() { [ -s display ]; }
-poll display_written || { echo "FAILED: Xvfb picked no display" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 display)
-x_answers() { xwininfo -root >/dev/null 2>&1; }
-poll x_answers || { echo "FAILED: Xvfb does not answer" >&2; exit 1; }
+start_xvfb 1280x1024
 
-game_alive() { [ -e "/proc/$game_pid" ] && ! grep -q "^State:.*Z" "/proc/$game_pid/status" 2>/dev/null; }
-game_ended() { ! game_alive; }
+# The waits here tell what the player saw when they run out (wait_until, which poll waits by):
+# each row's outcome is its own, and a row that fails leaves the others to run.
 window_shown()
 {
     window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Lettergrim$' 2>/dev/null |
@@ -84,7 +52,7 @@ answer_box()
 }
 
 # One row: what is run, and what the player must see: "plays", or "ends:" and the line.
-check()
+limit_case()
 {
     local name=$1 expected=$2
     shift 2
@@ -94,7 +62,7 @@ check()
     # Only the three standard files go with it, whatever the test's runner left open.
     (
         cd game
-        for fd in /proc/$BASHPID/fd/*; do
+        for fd in "/proc/$BASHPID"/fd/*; do
             fd=${fd##*/}
             [ "$fd" -le 2 ] || eval "exec $fd>&-"
         done
@@ -102,31 +70,32 @@ check()
         exec setsid "$@" "$binary"
     ) >out.log 2>err.log &
     game_pid=$!
+    register_process "$game_pid"
     local seen
     if [ "$expected" = plays ]; then
-        if ! poll window_shown; then
+        if ! wait_until window_shown; then
             seen="no window"
         else
             read -r win_x win_y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF }
                 /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-            if ! poll drawn; then
+            if ! wait_until drawn; then
                 seen="a black window"
             else
                 begin_face=$(pixel 168 200)
                 xdotool mousemove $((win_x + 168)) $((win_y + 200)) click 1
                 # Where the cue's libraries find no room to load, Begin's error box tells so;
                 # the round goes on once it is answered.
-                if poll box_or_round && [ -n "$box" ]; then
+                if wait_until box_or_round && [ -n "$box" ]; then
                     echo "$name: an error box at Begin, answered"
-                    poll answer_box || true
+                    wait_until answer_box || true
                 fi
                 if [ -n "$box" ] && ! box_gone; then
                     seen="an error box that does not close"
-                elif ! poll begin_gone; then
+                elif ! wait_until begin_gone; then
                     seen="Begin does nothing"
                 else
-                    python3 "$helpers/close_window.py" "$window"
-                    if ! poll game_ended; then
+                    python3 "$helpers/e2e/close_window.py" "$window"
+                    if ! wait_until ended "$game_pid"; then
                         seen="a hang: the window does not close"
                     else
                         wait "$game_pid" && seen=plays || seen="exit code $? after closing"
@@ -135,7 +104,7 @@ check()
             fi
         fi
     else
-        if ! poll game_ended; then
+        if ! wait_until ended "$game_pid"; then
             seen="still running"
         else
             local status=0
@@ -144,9 +113,7 @@ check()
             expected="exit 1: ${expected#ends: }"
         fi
     fi
-    kill -KILL -- -"$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=""
+    stop "$game_pid"
     if [ "$seen" = "$expected" ]; then
         printf '%-44s %s\n' "$name" "$seen"
     else
@@ -157,24 +124,24 @@ check()
 
 mib=$((1024 * 1024))
 # Qt's helper threads drew for the window; with their stacks of 8 MiB they did not fit.
-check "address space 100 MiB" plays prlimit --as=$((100 * mib))
-check "address space 120 MiB" plays prlimit --as=$((120 * mib))
-check "address space 125829120 bytes" plays prlimit --as=125829120
-check "10 open files" "ends: lettergrim: too few open files allowed: 10, and the game needs 32" \
+limit_case "address space 100 MiB" plays prlimit --as=$((100 * mib))
+limit_case "address space 120 MiB" plays prlimit --as=$((120 * mib))
+limit_case "address space 125829120 bytes" plays prlimit --as=125829120
+limit_case "10 open files" "ends: lettergrim: too few open files allowed: 10, and the game needs 32" \
     prlimit --nofile=10
-check "4 open files" "ends: lettergrim: too few open files allowed: 4, and the game needs 32" \
+limit_case "4 open files" "ends: lettergrim: too few open files allowed: 4, and the game needs 32" \
     prlimit --nofile=4
-check "10 open files, 4096 at most" plays prlimit --nofile=10:4096
-check "no thread starts" \
+limit_case "10 open files, 4096 at most" plays prlimit --nofile=10:4096
+limit_case "no thread starts" \
     "ends: lettergrim: cannot start a thread: Resource temporarily unavailable" \
     strace -f -o /dev/null -e trace=clone,clone3 -e inject=clone,clone3:error=EAGAIN:when=1+
-check "no thread starts after the first" \
+limit_case "no thread starts after the first" \
     "ends: lettergrim: cannot start a thread: Resource temporarily unavailable" \
     strace -f -o /dev/null -e trace=clone,clone3 -e inject=clone,clone3:error=EAGAIN:when=2+
-check "no thread starts after the third" \
+limit_case "no thread starts after the third" \
     "ends: lettergrim: cannot start a thread: Resource temporarily unavailable" \
     strace -f -o /dev/null -e trace=clone,clone3 -e inject=clone,clone3:error=EAGAIN:when=4+
 # Standard error goes to a file, which Qt writes a warning to: not the end of the game.
-check "file size 0, a warning to a file" plays prlimit --fsize=0 env -u XDG_RUNTIME_DIR
+limit_case "file size 0, a warning to a file" plays prlimit --fsize=0 env -u XDG_RUNTIME_DIR
 
-[ "$failures" -eq 0 ] || exit 1
+end_checks
