@@ -11,15 +11,11 @@ set -euo pipefail
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
 wm=${3:-}
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-# shellcheck source=e2e/processes.sh
-source "$helpers/processes.sh"
-missing=()
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo import python3 $wm; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$helpers/harness.sh"
+# shellcheck disable=SC2086 # no window manager, no word
+missing_commands Xvfb xdpyinfo xdotool xprop xwininfo import python3 $wm
 end_if_missing "${missing[@]}"
 # The cues are the WAV files in data/.
 cues=("$source_dir"/data/*.wav)
@@ -27,90 +23,25 @@ cues=("${cues[@]##*/}")
 # The build's LETTERGRIM_APP_ID, which CTest passes in.
 app_id=${LETTERGRIM_APP_ID:-org.example.Lettergrim}
 fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
-started=$SECONDS
 origin=$PWD
 
 # A blank in the path, since players' folders have them.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim e2e.XXXXXX")
-xvfb_pid=""
+scratch_folder "lettergrim e2e"
+register_log game.log wm.log
 wm_pid=""
-game_pid=""
-explained=""
 
-cleanup()
+# What the screen showed, beside the logs.
+on_failure()
 {
-    local status=$? command=$BASH_COMMAND
-    # A tool that fails outside every check ends the test through set -e, without a word.
-    if [ "$status" -ne 0 ] && [ -z "$explained" ]; then
-        report_failure "\"$command\" ended the test with status $status"
-    fi
-    stop "$game_pid"
-    game_pid=""
-    stop "$wm_pid"
-    wm_pid=""
-    stop "$xvfb_pid"
-    xvfb_pid=""
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-log() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
-
-report_failure()
-{
-    explained=yes
-    echo "FAILED: $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ]; then
-        echo "windows on screen:" >&2
-        list_windows >&2 || true
+    if [ -n "${DISPLAY:-}" ] && alive "$xvfb_pid"; then
+        echo "windows on screen:"
+        list_windows || true
         import -window root "$origin/e2e_round-failure.png" 2>/dev/null &&
-            echo "screenshot: $origin/e2e_round-failure.png" >&2
+            echo "screenshot: $origin/e2e_round-failure.png"
     fi
-    if [ -s "$scratch/game.log" ]; then
-        echo "the game's output:" >&2
-        cat "$scratch/game.log" >&2
+    if [ -n "$wm_pid" ] && ! alive "$wm_pid"; then
+        echo "the window manager has ended"
     fi
-    if [ -n "$wm_pid" ]; then
-        kill -0 "$wm_pid" 2>/dev/null || echo "the window manager has ended" >&2
-        if [ -s "$scratch/wm.log" ]; then
-            echo "the window manager's output:" >&2
-            cat "$scratch/wm.log" >&2
-        fi
-    fi
-}
-fail()
-{
-    report_failure "$@"
-    exit 1
-}
-
-# Runs the command every 50 ms until it succeeds, for at most 10 s.
-poll()
-{
-    local what=$1
-    shift
-    local deadline=$((${EPOCHREALTIME/./} + 10000000))
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        if "$@"; then
-            return 0
-        fi
-        if [ -n "$game_pid" ] && ! game_alive && ! "$@"; then
-            fail "the game ended while waiting for $what"
-        fi
-        sleep 0.05
-    done
-    "$@" || fail "timed out waiting for $what"
-}
-
-# A child that has ended stays a zombie until waited for, and kill -0 still reaches it.
-game_alive()
-{
-    local stat
-    stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 1
-    [[ $stat != *") Z "* ]]
 }
 
 # --- the screen -------------------------------------------------------------------------------
@@ -207,13 +138,10 @@ spot1=(8 64 41 48)
 gallows=(336 120 153 201)
 begin_patch=(12 224 10 20)
 
-declare -A key_x=(
-    [q]=8 [w]=40 [e]=72 [r]=104 [t]=136 [y]=168 [u]=200 [i]=232 [o]=264 [p]=296
-    [a]=16 [s]=48 [d]=80 [f]=112 [g]=144 [h]=176 [j]=208 [k]=240 [l]=272
-    [z]=24 [x]=56 [c]=88 [v]=120 [b]=152 [n]=184 [m]=216
-)
-key_row() { case $1 in [qwertyuiop]) echo 152 ;; [asdfghjkl]) echo 184 ;; *) echo 216 ;; esac; }
-click_letter() { click_at $((key_x[$1] + 16)) $(($(key_row "$1") + 16)); }
+# The letter pad as the game lays it out (its table in ui/form1.cpp): a click in the middle of
+# the letter's button.
+read_letter_pad "$source_dir"
+click_letter() { click_at $((pad_left[$1] + pad_width / 2)) $((pad_top[$1] + pad_height / 2)); }
 click_begin() { click_at 168 200; }
 click_give_up() { click_at 280 232; }
 
@@ -250,30 +178,14 @@ for cue in "${cues[@]}"; do
 done
 mkdir -m 700 run
 
-export ALSA_CONFIG_PATH=$helpers/alsa-null.conf
+export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
 export XDG_RUNTIME_DIR=$scratch/run
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
 
 # --- the display and the game -----------------------------------------------------------------
 
-# shellcheck source=e2e/xauthority.sh
-source "$helpers/xauthority.sh"
-write_xauthority xauthority
-export XAUTHORITY=$scratch/xauthority
-
-# Without -noreset the server resets whenever its last client leaves, and a client that
-# connects in that moment (the window manager right after a probe) is turned away.
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display \
-    2>xvfb.log &
-xvfb_pid=$!
-# The background job may not have opened the file yet.
-display_written() { [ -f display ] && [ "$(wc -l <display)" -ge 1 ]; }
-poll "Xvfb to pick a display" display_written
-display_number=$(head -n 1 display)
-export DISPLAY=:$display_number
-xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
-poll "Xvfb to answer" xdpyinfo_ok
+start_xvfb 1280x1024
 ! XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 || fail "Xvfb lets in a client without the cookie"
 log "Xvfb on $DISPLAY"
 
@@ -288,9 +200,10 @@ if [ -n "$wm" ]; then
     mkdir -p home
     HOME=$scratch/home "$wm" >wm.log 2>&1 &
     wm_pid=$!
+    register_process "$wm_pid"
     wm_running()
     {
-        kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended before it managed the screen"
+        alive "$wm_pid" || fail "$wm ended before it managed the screen"
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
     }
     poll "$wm to manage the screen" wm_running
@@ -299,6 +212,7 @@ fi
 
 "$binary" >game.log 2>&1 &
 game_pid=$!
+register_process "$game_pid"
 main_window()
 {
     main=$(windows_named Lettergrim | head -n 1)
@@ -470,9 +384,8 @@ log "a new round runs"
 
 # --- closing the window -----------------------------------------------------------------------
 
-python3 "$helpers/close_window.py" "$main"
-game_gone() { ! game_alive; }
-poll "the game to end" game_gone
+python3 "$helpers/e2e/close_window.py" "$main"
+poll "the game to end" ended "$game_pid"
 status=0
 wait "$game_pid" || status=$?
 game_pid=""

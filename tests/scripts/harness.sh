@@ -355,3 +355,38 @@ start_xvfb()
         poll "Xvfb to answer" harness_x_answers
     fi
 }
+
+# --- the game's own layout --------------------------------------------------------------------
+
+# read_letter_pad SOURCE_DIR: the letter pad's places as the game lays it out, read from its
+# table (kPad in ui/form1.cpp) and the size its buttons are made with, so that a click follows
+# the window: pad_left[letter] and pad_top[letter] (a to z) at 1x, and pad_width and pad_height.
+read_letter_pad()
+{
+    local harness_file=$1/ui/form1.cpp harness_text harness_entry harness_letter harness_left harness_top
+    local harness_size
+    [ -r "$harness_file" ] || fail "no $harness_file to read the letter pad from"
+    harness_text=$(tr -s ' \n' '  ' <"$harness_file")
+    declare -gA pad_left=() pad_top=()
+    if [[ $harness_text == *" kPad{"* ]]; then
+        harness_entry=${harness_text#* kPad\{}
+        harness_entry=${harness_entry%%;*}
+        while read -r harness_letter harness_left harness_top; do
+            pad_left[$harness_letter]=$harness_left
+            # shellcheck disable=SC2034 # for the caller
+            pad_top[$harness_letter]=$harness_top
+        done < <(grep -oE "\{ ?'[a-z]', ?[0-9]+, ?[0-9]+ ?\}" <<<"$harness_entry" | tr -d "{}'," |
+            xargs -n 3)
+    fi
+    for harness_letter in {a..z}; do
+        [ -n "${pad_left[$harness_letter]:-}" ] ||
+            fail "no place for the letter $harness_letter in kPad in $harness_file"
+    done
+    [ ${#pad_left[@]} -eq 26 ] || fail "kPad in $harness_file has ${#pad_left[@]} letters, not 26"
+    harness_size=$(grep -oE 'key\.left, ?key\.top, ?[0-9]+, ?[0-9]+' <<<"$harness_text" || true)
+    if [ -z "$harness_size" ] || [ "$(wc -l <<<"$harness_size")" -ne 1 ]; then
+        fail "no one size of the letter pad's buttons (key.left, key.top, W, H) in $harness_file"
+    fi
+    # shellcheck disable=SC2034 # for the caller
+    IFS=', ' read -r _ _ pad_width pad_height <<<"${harness_size//, /,}"
+}
