@@ -11,67 +11,23 @@ set -euo pipefail
 
 binary=$(readlink -f -- "$1")
 source_dir=$(readlink -f -- "$2")
-helpers=$(dirname -- "$(readlink -f -- "$0")")/e2e
-# shellcheck source=e2e/missing.sh
-source "$helpers/missing.sh"
-missing=()
-for tool in Xvfb xdotool xwininfo strace unshare python3; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
+helpers=$(dirname -- "$(readlink -f -- "$0")")
+# shellcheck source=SCRIPTDIR/harness.sh
+source "$helpers/harness.sh"
+missing_commands Xvfb xdotool xwininfo strace unshare python3
 end_if_missing "${missing[@]}"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lettergrim killed.XXXXXX")
-xvfb_pid=""
+scratch_folder "lettergrim killed"
+register_log game.log
 game_pid="" # the game itself, wherever it runs
 launched="" # what was started: the game, or unshare around it
 tracer=""
-cleanup()
-{
-    for pid in $tracer $launched $game_pid; do
-        kill -CONT "$pid" 2>/dev/null || true
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf -- "$scratch"
-}
-trap cleanup EXIT
-fail()
-{
-    echo "FAILED: $*" >&2
-    [ ! -s "$scratch/game.log" ] || { echo "the game's output:" >&2; cat "$scratch/game.log" >&2; }
-    exit 1
-}
-
-# Runs the command every 20 ms until it succeeds, for at most the given seconds.
-within()
-{
-    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
-    shift
-    while ((${EPOCHREALTIME/./} < deadline)); do
-        "$@" && return 0
-        sleep 0.02
-    done
-    "$@"
-}
-poll()
-{
-    local what=$1
-    shift
-    within 10 "$@" || fail "timed out waiting for $what"
-}
 
 cd -- "$scratch"
 mkdir -m 700 run game
-export ALSA_CONFIG_PATH=$helpers/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
+export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display 2>xvfb.log &
-xvfb_pid=$!
-display_written() { [ -s display ]; }
-poll "Xvfb to pick a display" display_written
-export DISPLAY=:$(head -n 1 display)
-xdpyinfo_ok() { xwininfo -root >/dev/null 2>&1; }
-poll "Xvfb to answer" xdpyinfo_ok
+start_xvfb 1280x1024
 
 fixed_line="DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE"
 table() { printf '%s\r\n' "$@" "$fixed_line"; }
@@ -88,8 +44,7 @@ calls+=,dup2,dup3,close,flistxattr,fgetxattr,fsetxattr,fremovexattr,fchmod,fchow
 calls+=,faccessat,faccessat2,kill,getcwd,chdir
 
 temporaries() { find . -maxdepth 1 -name '.dontopen.txt.*' | wc -l; }
-game_running() { [ -n "$game_pid" ] && [ -e "/proc/$game_pid" ] && ! grep -q "^State:.*Z" "/proc/$game_pid/status" 2>/dev/null; }
-game_ended() { ! game_running; }
+game_ended() { ! game_alive; }
 
 game_windows() { { xdotool search --onlyvisible --name '^Lettergrim$' 2>/dev/null || true; } | sort; }
 
@@ -100,13 +55,16 @@ start_game()
     local where=$1 before
     before=$(game_windows)
     if [ "$where" = namespace ]; then
-        unshare --pid --fork --mount --mount-proc "$binary" >"$scratch/game.log" 2>&1 &
+        # The game is no child of this shell: it goes when unshare goes.
+        unshare --kill-child --pid --fork --mount --mount-proc "$binary" >"$scratch/game.log" 2>&1 &
         launched=$!
+        register_process "$launched"
         child_known() { read -r game_pid _ <"/proc/$launched/task/$launched/children" 2>/dev/null; [ -n "$game_pid" ]; }
         poll "the game to start in its namespace" child_known
     else
         "$binary" >"$scratch/game.log" 2>&1 &
         launched=$!
+        register_process "$launched"
         game_pid=$launched
     fi
     new_window() { window=$(comm -13 <(echo "$before") <(game_windows) | head -n 1); [ -n "$window" ]; }
@@ -115,16 +73,22 @@ start_game()
         awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 }
 
-# The first click on a window that is not yet active may only activate it; then again.
+question_open() { question=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n 1); [ -n "$question" ]; }
+# The first click on a window that is not yet active may only activate it: a double-click on the
+# highest guesses left every 2 s until the question is open.
 ask_reset()
 {
-    question_open() { question=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n 1); [ -n "$question" ]; }
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        xdotool mousemove $((win_x + 180)) $((win_y + 300)) click --repeat 2 --delay 60 1
-        within 2 question_open && return 0
-    done
-    fail "no question after five double-clicks on the highest guesses left"
+    local clicked=0
+    reset_asked()
+    {
+        question_open && return 0
+        if ((${EPOCHREALTIME//[!0-9]/} - clicked >= 2000000)); then
+            xdotool mousemove $((win_x + 180)) $((win_y + 300)) click --repeat 2 --delay 60 1
+            clicked=${EPOCHREALTIME//[!0-9]/}
+        fi
+        return 1
+    }
+    poll "the question of the reset, double-clicking the highest guesses left" reset_asked
 }
 # As a player does: the box takes the focus, then the key. The game may be killed before the
 # key's last request is answered.
@@ -147,7 +111,7 @@ error_box_open()
 # Closed as a player closes it; the first process of a namespace takes no SIGTERM.
 end_game()
 {
-    python3 "$helpers/close_window.py" "$window"
+    python3 "$helpers/e2e/close_window.py" "$window"
     poll "the game to end once closed" game_ended
     wait "$launched" 2>/dev/null || true
     game_pid="" launched=""
@@ -177,14 +141,14 @@ count_calls()
     ask_reset
     strace -p "$game_pid" -o "$scratch/count.trace" -e trace="$calls" 2>/dev/null &
     tracer=$!
+    register_process "$tracer"
     attached() { grep -q "TracerPid:.*[1-9]" "/proc/$game_pid/status" 2>/dev/null; }
     poll "strace to attach" attached
     answer_yes
     saved() { cmp -s dontopen.txt ../new; }
     poll "the counted save" saved
     poll "the counted save to close its question" question_gone
-    kill "$tracer"
-    wait "$tracer" 2>/dev/null || true
+    stop "$tracer"
     tracer=""
     end_game
     awk -F'(' '/^[a-z0-9_]+\(/ { print $1, ++seen[$1] }' "$scratch/count.trace" >"$scratch/calls"
@@ -204,6 +168,7 @@ kill_at_each_call()
         strace -p "$game_pid" -o /dev/null -e trace="$call" \
             -e inject="$call":signal=KILL:when="$k" 2>/dev/null &
         tracer=$!
+        register_process "$tracer"
         attached() { grep -q "TracerPid:.*[1-9]" "/proc/$game_pid/status" 2>/dev/null; }
         poll "strace to attach" attached
         answer_yes
@@ -262,6 +227,7 @@ ask_reset
 strace -p "$held_pid" -o "$scratch/held.trace" -e trace=pwrite64 \
     -e inject=pwrite64:signal=STOP:when=1 2>/dev/null &
 tracer=$!
+register_process "$tracer"
 attached() { grep -q "TracerPid:.*[1-9]" "/proc/$held_pid/status" 2>/dev/null; }
 poll "strace to attach" attached
 answer_yes
@@ -273,8 +239,7 @@ game_pid="" launched=""
 clean_reset here
 [ -e "$held" ] || fail "a save removed the temporary of a save in progress"
 game_pid=$held_pid launched=$held_launched window=$held_window
-kill "$tracer"
-wait "$tracer" 2>/dev/null || true
+stop "$tracer"
 tracer=""
 kill -CONT "$held_pid"
 held_done() { [ ! -e "$held" ]; }
