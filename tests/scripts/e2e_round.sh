@@ -238,7 +238,7 @@ read -r left right top bottom < <(frame_of "$main")
 read -r win_x win_y win_w win_h < <(client_of "$main")
 log "window $main at +$win_x+$win_y, ${win_w}x$win_h, frame $left $right $top $bottom"
 # The outer bounds 552 x 380 at 262, 186 hold while they leave the controls their 537 x 345.
-[ "$win_w" -ge 537 ] && [ "$win_h" -ge 345 ] || fail "the client area ${win_w}x$win_h is cut"
+{ [ "$win_w" -ge 537 ] && [ "$win_h" -ge 345 ]; } || fail "the client area ${win_w}x$win_h is cut"
 [ $((win_x - left)),$((win_y - top)) = 262,186 ] ||
     fail "the window is at +$((win_x - left))+$((win_y - top)), not at +262+186"
 [ $((win_w + left + right))x$((win_h + top + bottom)) = 552x380 ] ||
@@ -307,7 +307,7 @@ done
 
 # A fourth box would follow within a cue's length.
 expect_quiet 1500000 "after the three boxes of the win"
-[ "${widths[0]}" -lt "${widths[1]}" ] && [ "${widths[0]}" -lt "${widths[2]}" ] ||
+{ [ "${widths[0]}" -lt "${widths[1]}" ] && [ "${widths[0]}" -lt "${widths[2]}" ]; } ||
     fail "the first box of the win is not the short \"You won!\" (widths ${widths[*]})"
 log "won: boxes of widths ${widths[*]}"
 
@@ -326,13 +326,13 @@ begin_round
 log "round 2 started"
 
 ticks=$(head -n 1 dontopen.txt | tr -d '\r')
-[[ $ticks =~ ^[1-9][0-9]*$ ]] && [ "$ticks" -lt 500 ] ||
+{ [[ $ticks =~ ^[1-9][0-9]*$ ]] && [ "$ticks" -lt 500 ]; } ||
     fail "line 1 of the records is not a time under 500 ticks: '$ticks'"
 cmp -s dontopen.txt <(records_file "$ticks" "$name" 10 Zembrik 1 Zembrik) || {
     od -c dontopen.txt >&2
     fail "the records file does not hold the new records"
 }
-! is_red 300 268 && ! is_red 300 300 || fail "a name box is still red after Begin"
+{ ! is_red 300 268 && ! is_red 300 300; } || fail "a name box is still red after Begin"
 cp dontopen.txt records-after-win
 log "records saved: $ticks ticks by $name"
 

@@ -145,6 +145,7 @@ count_calls()
     attached() { grep -q "TracerPid:.*[1-9]" "/proc/$game_pid/status" 2>/dev/null; }
     poll "strace to attach" attached
     answer_yes
+    # shellcheck disable=SC2317 # run by poll
     saved() { cmp -s dontopen.txt ../new; }
     poll "the counted save" saved
     poll "the counted save to close its question" question_gone
@@ -188,7 +189,7 @@ kill_at_each_call()
         fi
         find . -maxdepth 1 -name '.dontopen.txt.*' >>"$scratch/left"
     done <"$scratch/calls"
-    [ "$kept_old" -gt 0 ] && [ "$kept_new" -gt 0 ] ||
+    { [ "$kept_old" -gt 0 ] && [ "$kept_new" -gt 0 ]; } ||
         fail "no kill fell before the table was put in place, or none after ($path, $where)"
     echo "$path, $where: $total calls, each killed: $kept_old left the old table, $kept_new the new"
 }
@@ -228,13 +229,14 @@ strace -p "$held_pid" -o "$scratch/held.trace" -e trace=pwrite64 \
     -e inject=pwrite64:signal=STOP:when=1 2>/dev/null &
 tracer=$!
 register_process "$tracer"
+# shellcheck disable=SC2317 # run by poll
 attached() { grep -q "TracerPid:.*[1-9]" "/proc/$held_pid/status" 2>/dev/null; }
 poll "strace to attach" attached
 answer_yes
 held_still() { grep -q 'stopped (SIGSTOP)\|stopped by SIGSTOP' "$scratch/held.trace"; }
 poll "the save to stop at its write" held_still
 held=$(find . -maxdepth 1 -name '.dontopen.txt.*' -print)
-[ "$(echo "$held" | wc -l)" -eq 1 ] && [ -n "$held" ] || fail "the held save has no one temporary: $held"
+{ [ "$(echo "$held" | wc -l)" -eq 1 ] && [ -n "$held" ]; } || fail "the held save has no one temporary: $held"
 game_pid="" launched=""
 clean_reset here
 [ -e "$held" ] || fail "a save removed the temporary of a save in progress"

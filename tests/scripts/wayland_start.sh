@@ -40,6 +40,7 @@ weston_pid=""
 polls_need[weston_pid]=weston
 
 cd -- "$scratch"
+# shellcheck disable=SC2046 # pkg-config's flags are words
 gcc -shared -fPIC -o window_watch.so "$helpers/wayland/window_watch.c" \
     $(pkg-config --cflags --libs "${weston_modules[@]}") ||
     fail "the weston module does not build"
@@ -92,7 +93,7 @@ start_at()
     [ "$app_id" = "${LETTERGRIM_APP_ID:-org.example.Lettergrim}" ] ||
         fail "the app id is \"$app_id\", not the desktop entry's"
     # In the output's logical pixels, whatever its scale.
-    [ "${size%x*}" -ge 537 ] && [ "${size#*x}" -ge 345 ] || fail "the window is only $size"
+    { [ "${size%x*}" -ge 537 ] && [ "${size#*x}" -ge 345 ]; } || fail "the window is only $size"
 
     # Begin lies under the middle of the window.
     echo Lettergrim >click
@@ -101,7 +102,7 @@ start_at()
     local window box
     window=$(toplevel_titled Lettergrim)
     box=$(toplevel_titled lettergrim)
-    [ -n "$window" ] && [ -n "$box" ] || fail "no set_title of the window and the box in the log"
+    { [ -n "$window" ] && [ -n "$box" ]; } || fail "no set_title of the window and the box in the log"
     grep -qF -- "-> $box.set_parent($window)" game.log ||
         fail "the error report is no child of the window: $(grep -F "$box.set_parent" game.log)"
     log "the error report is the window's child"
