@@ -135,11 +135,11 @@ pass_on()
 
 # --- waiting ----------------------------------------------------------------------------------
 
-# Scale of every wait for a developer on a slow machine: a positive number.
+# Scale of every wait for a developer on a slow machine: a positive number (2, 1.5, 1e1).
 if [ -n "${LETTERGRIM_WAIT_SCALE:-}" ] &&
-    ! { [[ $LETTERGRIM_WAIT_SCALE =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] &&
-        [[ $LETTERGRIM_WAIT_SCALE =~ [1-9] ]]; }; then
-    fail "LETTERGRIM_WAIT_SCALE is \"$LETTERGRIM_WAIT_SCALE\": it must be a positive number"
+    ! { [[ $LETTERGRIM_WAIT_SCALE =~ ^\+?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] &&
+        LC_ALL=C awk -v scale="$LETTERGRIM_WAIT_SCALE" 'BEGIN { exit !(scale + 0 > 0) }'; }; then
+    fail "LETTERGRIM_WAIT_SCALE is \"$LETTERGRIM_WAIT_SCALE\", not a positive number"
 fi
 
 # wait_budget BASE: the microseconds a wait may take from now, by the rule harness.py shares:
