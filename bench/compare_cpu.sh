@@ -17,55 +17,40 @@ runs=${3:-5}
 seconds=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
-
-fail() {
-    echo "compare_cpu.sh: $*" >&2
-    exit 1
-}
-# shellcheck source=bench/lib.sh
+helpers=$source_dir/tests/scripts
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
-for tool in Xvfb xdotool xdpyinfo xwininfo import convert compare python3; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
-scratch=$(mktemp -d /tmp/lettergrim-compare-XXXXXX)
-pids=()
-xvfb_pid=""
-opens_pid=""
+missing_commands Xvfb xdotool xdpyinfo xwininfo import convert compare python3
+[ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]} (scripts/deps.sh installs them)"
+scratch_folder lettergrim-compare
 opens_a_pid=""
-cleanup() {
-    local status=$? keep
-    if [ "$status" -ne 0 ] && compgen -G "$scratch/*.png" >/dev/null; then
+# The screenshots of a failed run outlive the scratch folder.
+on_failure() {
+    local keep
+    if compgen -G "$scratch/*.png" >/dev/null; then
         keep=$(mktemp -d /tmp/lettergrim-compare-failed-XXXXXX)
         cp "$scratch"/*.png "$keep/"
-        echo "compare_cpu.sh: the screenshots are kept in $keep" >&2
+        echo "the screenshots are kept in $keep"
     fi
-    for pid in "${pids[@]}" $xvfb_pid $opens_pid $opens_a_pid; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
 }
-trap cleanup EXIT
 
 mkdir -m 700 "$scratch/runtime"
 printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-start_xvfb 2560x1200 "$scratch" "$scratch/xvfb.log"
+start_xvfb 2560x1200
 
 # Starts a build in a folder of its own, puts its window at x, and begins a round, Sound off.
-# Prints its process and its window.
+# Sets begun_pid and begun_window.
 begin() {
     local game=$1 folder=$2 x=$3 pid window="" scale
     mkdir -p "$folder"
     cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$folder/"
     (cd "$folder" && exec "$game" >/dev/null 2>&1) &
     pid=$!
-    deadline=$(($(now_us) + 10000000))
-    while [ -z "$window" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "$game ended before its window mapped"
-        [ "$(now_us)" -lt "$deadline" ] || fail "$game's window did not map"
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-    done
+    register_process "$pid"
+    poll "the window of $game" program_window "$game" "$pid"
     sleep 1
     xdotool windowmove "$window" "$x" 10
     sleep 0.5
@@ -73,18 +58,15 @@ begin() {
     xdotool mousemove --window "$window" "$(scaled 508 "$scale")" "$(scaled 336 "$scale")" click 1 # Sound off
     xdotool mousemove --window "$window" "$(scaled 168 "$scale")" "$(scaled 200 "$scale")" click 1 # Begin
     xdotool mousemove 2559 1199
-    echo "$pid $window"
+    begun_pid=$pid begun_window=$window
 }
 
 : >"$scratch/ratios"
 for i in $(seq "$runs"); do
-    pids=()
-    read -r pid_a window_a < <(begin "${games[0]}" "$scratch/a$i" 0)
-    [ -n "${window_a:-}" ] || fail "A did not start"
-    pids+=("$pid_a")
-    read -r pid_b window_b < <(begin "${games[1]}" "$scratch/b$i" 1280)
-    [ -n "${window_b:-}" ] || fail "B did not start"
-    pids+=("$pid_b")
+    begin "${games[0]}" "$scratch/a$i" 0
+    pid_a=$begun_pid window_a=$begun_window
+    begin "${games[1]}" "$scratch/b$i" 1280
+    pid_b=$begun_pid window_b=$begun_window
     sleep 1
     opens_start "$scratch/a$i/dontopen.txt" "$scratch/opens-a"
     opens_a_pid=$opens_pid
@@ -99,9 +81,7 @@ for i in $(seq "$runs"); do
     opens_a=$opens
     round_look_check "A" "$window_a" "$scratch/a$i.png"
     round_look_check "B" "$window_b" "$scratch/b$i.png"
-    kill "${pids[@]}"
-    wait "${pids[@]}" 2>/dev/null || true
-    pids=()
+    stop "$pid_a" "$pid_b"
     opens_check "A" "$opens_a" "$seconds"
     opens_check "B" "$opens_b" "$seconds"
     ratio=$(awk -v a=$((a1 - a0)) -v b=$((b1 - b0)) 'BEGIN { printf "%.3f", b / a }')

@@ -1,24 +1,10 @@
 # shellcheck shell=bash
-# What the bench scripts share; each defines fail() before it sources this.
+# What the bench scripts share, beside the script tests' harness (fail, poll, the scratch folder,
+# the processes ended at the end, start_xvfb), which it brings in: each sets helpers to
+# tests/scripts before it sources this.
 
-now_us() { echo "${EPOCHREALTIME/./}"; }
-
-# start_xvfb WxH FOLDER LOG: an Xvfb on a display no one else uses (it writes the number to
-# FOLDER/display); sets xvfb_pid, and exports DISPLAY once the server answers.
-start_xvfb() {
-    local folder=$2 log=$3 deadline number
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$folder/display" >"$log" 2>&1 &
-    xvfb_pid=$!
-    deadline=$(($(now_us) + 10000000))
-    until [ -s "$folder/display" ] \
-        && xdpyinfo -display ":$(head -n 1 "$folder/display")" >/dev/null 2>&1; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended (see $log)"
-        [ "$(now_us)" -lt "$deadline" ] || fail "Xvfb did not answer within 10 s"
-        sleep 0.02
-    done
-    number=$(head -n 1 "$folder/display")
-    export DISPLAY=":$number"
-}
+# shellcheck source=SCRIPTDIR/../tests/scripts/harness.sh
+source "${helpers:?set helpers to tests/scripts}/harness.sh"
 
 # Nanoseconds a process has spent on a CPU, all threads.
 cpu_ns() {
@@ -33,20 +19,44 @@ cpu_ns() {
 # opens_start FILE OUT: counts the opens of FILE by any process from now on (bench/count_opens.py,
 # through inotify), until opens_stop OUT sets opens to the count. Sets opens_pid.
 opens_start() {
-    local deadline=$(($(now_us) + 10000000))
     python3 "$(dirname "${BASH_SOURCE[0]}")/count_opens.py" "$1" >"$2" &
     opens_pid=$!
-    until [ -s "$2" ]; do
-        kill -0 "$opens_pid" 2>/dev/null || fail "the counter of opens of $1 ended"
-        [ "$(now_us)" -lt "$deadline" ] || fail "the counter of opens of $1 did not start"
-        sleep 0.01
-    done
+    register_process "$opens_pid"
+    poll "the counter of opens of $1 to start" opens_counting "$1" "$2"
 }
+opens_counting() {
+    [ -s "$2" ] && return 0
+    alive "$opens_pid" || fail "the counter of opens of $1 ended"
+    return 1
+}
+# The counter prints its count once it is told to end, and ends well.
 opens_stop() {
     kill -TERM "$opens_pid"
+    poll "the counter of opens to end" ended "$opens_pid"
     wait "$opens_pid" || fail "the counter of opens failed"
     opens_pid=""
+    # shellcheck disable=SC2034 # for the caller
     opens=$(tail -n 1 "$1")
+}
+
+# program_window WHAT PID: puts in window the program's own viewable top-level window, found by
+# its _NET_WM_PID; fails once the program has ended without one.
+program_window() {
+    window=$(xdotool search --onlyvisible --pid "$2" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    alive "$2" || fail "$1 ended before its window mapped"
+    return 1
+}
+# await_window WHAT PID STEP: program_window, tried every STEP seconds (0: again at once). Not
+# poll: its 50 ms step would blur the start's time the caller measures; bounded by the waiting
+# rule all the same.
+await_window() {
+    local deadline
+    deadline=$(($(now_us) + $(wait_budget 30)))
+    until program_window "$1" "$2"; do
+        [ "$(now_us)" -lt "$deadline" ] || fail "timed out waiting for $1's window"
+        [ "$3" = 0 ] || sleep "$3"
+    done
 }
 
 # opens_check WHAT OPENS SECONDS: a round rereads the records file at every tick, ten times a
@@ -76,7 +86,7 @@ round_look_check() {
         compare -metric AE -fuzz 25% "$(dirname "${BASH_SOURCE[0]}")/round-look.png" - null: 2>&1 ||
         true)
     # At most 4 % of the pad's 31137 pixels: Begin over the pad differs in about 7 %.
-    [[ $differ =~ ^[0-9]+$ ]] && [ "$differ" -le 1245 ] ||
+    { [[ $differ =~ ^[0-9]+$ ]] && [ "$differ" -le 1245 ]; } ||
         fail "$what does not show a round's letter pad ($differ pixels differ; see $shot)"
     for y in 100 300; do
         bar=$(convert "$shot" -crop "1x1+$(scaled 516 "$scale")+$(scaled "$y" "$scale")" \

@@ -20,6 +20,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
+helpers=$source_dir/tests/scripts
+# shellcheck source=SCRIPTDIR/lib.sh
+source "$here/lib.sh"
 build=$(cd "${1:-$source_dir/build-bench}" && pwd)
 runs=${2:-5}
 game="$build/app/lettergrim"
@@ -28,16 +31,8 @@ settle_s=3 # from the window mapped to the memory reading, and to the click on B
 cpu_s=${MEASURE_CPU_SECONDS:-20}
 kinds=(game floorB floorR floorC)
 
-fail() {
-    echo "measure.sh: $*" >&2
-    exit 1
-}
-# shellcheck source=bench/lib.sh
-source "$here/lib.sh"
-
-for tool in Xvfb xdotool xwininfo xdpyinfo import convert compare python3; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
-done
+missing_commands Xvfb xdotool xwininfo xdpyinfo import convert compare python3
+[ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]} (scripts/deps.sh installs them)"
 for program in "$game" "$floor"; do
     [ -x "$program" ] || fail "$program is not built"
 done
@@ -45,19 +40,8 @@ done
 out="$build/measure"
 rm -rf "$out"
 mkdir -p "$out"
-scratch=$(mktemp -d /tmp/lettergrim-measure-XXXXXX)
-xvfb_pid=""
-program_pid=""
-opens_pid=""
+scratch_folder lettergrim-measure
 results="$out/runs.txt"
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$opens_pid" ] && kill "$opens_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
 
 # Everything plays in one folder with the shipped files; sound goes to ALSA's null device.
 mkdir -p "$scratch/game" "$scratch/runtime"
@@ -65,16 +49,13 @@ chmod 700 "$scratch/runtime"
 cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$scratch/game/"
 printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 
-start_xvfb 1280x1024 "$scratch" "$out/xvfb.log"
+start_xvfb 1280x1024
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
 unset WAYLAND_DISPLAY
 
 status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 read_calls() { awk '/^syscr:/ { print $2 }' "/proc/$1/io"; }
-
-# The program's own viewable top-level window, found by its _NET_WM_PID; empty until it maps.
-own_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true; }
 
 # Run in the background: exec keeps $! the program's own process id.
 start_kind() {
@@ -93,12 +74,8 @@ run_one() {
     start=$(now_us)
     start_kind "$kind" >>"$out/$kind.log" 2>&1 &
     pid=$!
-    program_pid=$pid
-    while window=$(own_window "$pid") && [ -z "$window" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "$kind ended before its window mapped (see $out/$kind.log)"
-        [ $(($(now_us) - start)) -lt 10000000 ] || fail "$kind's window did not map within 10 s"
-        sleep 0.005
-    done
+    register_process "$pid"
+    await_window "$kind (see $out/$kind.log)" "$pid" 0.005
     mapped=$(($(now_us) - start))
 
     sleep "$settle_s"
@@ -126,9 +103,7 @@ run_one() {
     *) timeout 10 import -window "$window" "$out/$kind-$run.png" ;;
     esac
     hwm=$(status_kib "$pid" VmHWM)
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    program_pid=""
+    stop "$pid"
 
     if [ "$kind" = floorB ]; then
         [ "$opens" -eq 0 ] || fail "floorB opened the records file $opens times; it reads nothing"
@@ -149,14 +124,9 @@ cd "$scratch/game"
 for kind in "${kinds[@]}"; do
     start_kind "$kind" >/dev/null 2>&1 &
     program_pid=$!
-    deadline=$(($(now_us) + 10000000))
-    while [ -z "$(own_window "$program_pid")" ]; do
-        [ "$(now_us)" -lt "$deadline" ] || fail "$kind's window did not map within 10 s"
-        sleep 0.01
-    done
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
+    register_process "$program_pid"
+    poll "$kind's window" program_window "$kind" "$program_pid"
+    stop "$program_pid"
 done
 
 # Starts alone, many of them, for the time from exec to the window mapped: a start lasts a
@@ -170,13 +140,10 @@ for i in $(seq "$starts"); do
         start=$(now_us)
         start_kind "$kind" >/dev/null 2>&1 &
         program_pid=$!
-        while [ -z "$(own_window "$program_pid")" ]; do
-            [ $(($(now_us) - start)) -lt 10000000 ] || fail "$kind's window did not map within 10 s"
-        done
+        register_process "$program_pid"
+        await_window "$kind" "$program_pid" 0
         echo "$kind $i $(($(now_us) - start))" >>"$out/starts.txt"
-        kill "$program_pid"
-        wait "$program_pid" 2>/dev/null || true
-        program_pid=""
+        stop "$program_pid"
     done
 done
 

@@ -19,15 +19,16 @@
 # as a player would see, or the clock passes a moment before it is taken.
 set -euo pipefail
 
-fail() {
-    echo "screens.sh: $*" >&2
-    exit 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+helpers=$source_dir/tests/scripts
+# shellcheck source=SCRIPTDIR/lib.sh
+source "$here/lib.sh"
 
 compare() {
     local a=$1 b=$2 state same=0
     for state in start round pie moment win loss; do
-        [ -s "$a/$state.looks" ] && [ -s "$b/$state.looks" ] || fail "no $state looks in $a or $b"
+        { [ -s "$a/$state.looks" ] && [ -s "$b/$state.looks" ]; } || fail "no $state looks in $a or $b"
         if cmp -s "$a/$state.looks" "$b/$state.looks"; then
             echo "$state: identical ($(wc -l <"$a/$state.looks") looks)"
         else
@@ -45,38 +46,23 @@ compare() {
 
 if [ "${1:-}" = compare ]; then
     [ $# -eq 3 ] || fail "usage: screens.sh compare FOLDER FOLDER"
-    compare "$2" "$3"
-    exit
+    status=0
+    compare "$2" "$3" || status=$?
+    pass_on "$status"
 fi
-[ "${1:-}" = take ] && [ $# -ge 3 ] || fail "usage: screens.sh take GAME FOLDER [SCALE]"
+{ [ "${1:-}" = take ] && [ $# -ge 3 ]; } || fail "usage: screens.sh take GAME FOLDER [SCALE]"
 game=$(readlink -f -- "$2")
 out=$3
 scale=${4:-1}
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
-# shellcheck source=bench/lib.sh
-source "$here/lib.sh"
-for tool in Xvfb xdotool xwininfo xdpyinfo import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+[[ $scale == [12] ]] || fail "the scale is 1 or 2, not \"$scale\""
+missing_commands Xvfb xdotool xwininfo xdpyinfo import convert
+[ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]}"
 mkdir -p "$out"
 out=$(readlink -f -- "$out")
 rm -f "$out"/*.looks "$out"/*.png "$out"/*.moment
 
-scratch=$(mktemp -d /tmp/lettergrim-screens-XXXXXX)
-xvfb_pid=""
-game_pid=""
-watch_pid=""
-cleanup() {
-    [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null || true
-    [ -n "$game_pid" ] && kill -CONT "$game_pid" 2>/dev/null || true
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
+scratch_folder lettergrim-screens
+register_log game.log
 cd "$scratch"
 mkdir -m 700 runtime
 printf '1\r\nab\r\n' >HANGMAN.txt
@@ -86,23 +72,14 @@ printf '%s\r\n' 1 Zembrik 2 Zembrik 1 Zembrik \
 cp "$source_dir"/data/*.wav .
 printf 'pcm.!default {\n    type null\n}\n' >alsa-null.conf
 
-poll() {
-    local what=$1 deadline=$(($(now_us) + 15000000))
-    shift
-    until "$@"; do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
-        [ "$(now_us)" -lt "$deadline" ] || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
-
-start_xvfb $((1280 * scale))x$((1024 * scale)) "$scratch" "$scratch/xvfb.log"
+start_xvfb $((1280 * scale))x$((1024 * scale))
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
 export ALSA_CONFIG_PATH="$scratch/alsa-null.conf" QT_SCALE_FACTOR=$scale
 unset WAYLAND_DISPLAY QT_XCB_NO_MITSHM QT_NO_GLIB
 
 "$game" >game.log 2>&1 &
 game_pid=$!
+register_process "$game_pid"
 main=""
 main_mapped() {
     main=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Lettergrim$' 2>/dev/null | head -n 1 || true)
@@ -122,15 +99,15 @@ region_hash() { grab "$(region "$@")" | md5sum | cut -d' ' -f1; }
 box_open() { [ -n "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null || true)" ]; }
 no_box_open() { ! box_open; }
 
-declare -A key_x=([a]=16 [b]=152 [c]=88 [d]=80 [e]=72 [f]=112 [g]=144 [h]=176 [i]=232
-    [j]=208 [k]=240 [l]=272)
-key_row() { case $1 in [ei]) echo 152 ;; [adfghjkl]) echo 184 ;; *) echo 216 ;; esac; }
+# The letter pad as the game lays it out (its table in ui/form1.cpp).
+read_letter_pad "$source_dir"
+click_letter() { click_at $((pad_left[$1] + pad_width / 2)) $((pad_top[$1] + pad_height / 2)); }
 gallows=(336 120 153 201)
 spot1=(8 64 41 48)
 guess() {
     local before
     before=$(region_hash "${gallows[@]}")$(region_hash "${spot1[@]}")
-    click_at $((key_x[$1] + 16)) $(($(key_row "$1") + 16))
+    click_letter "$1"
     park_pointer
     changed() { box_open || [ "$(region_hash "${gallows[@]}")$(region_hash "${spot1[@]}")" != "$before" ]; }
     poll "the guess ${1^^} to show" changed
@@ -204,15 +181,12 @@ rank_pie_looks() {
 # 5 ms, a twentieth of a tick, timed by a read that nothing answers rather than a new process.
 exec {nap}<> <(:)
 stop_at() {
-    local second=$1 tenth=$2 now now_tenth frame_pie deadline=$(($(now_us) + 120000000))
-    until clock_reached $((second - 1)); do
-        [ "$(now_us)" -lt "$deadline" ] || fail "the clock did not reach $((second - 1)) s in 2 min"
-        sleep 0.05
-    done
+    local second=$1 tenth=$2 now now_tenth frame_pie
+    poll --base 120 "the clock to reach $((second - 1)) s" clock_reached $((second - 1))
     # From half a second before, step by step.
     until [ "$(pie_tenth "$(grab "$pie_geom" | md5sum | cut -d' ' -f1)")" -ge 5 ] ||
         clock_reached "$second"; do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $((second - 1)).5 s"
+        game_alive || fail "the game ended while waiting for $((second - 1)).5 s"
     done
     for _ in $(seq 300); do
         kill -STOP "$game_pid"
@@ -235,7 +209,7 @@ stop_at() {
 last_guess() {
     local letter=$1 second=$2 tenth=$3
     stop_at "$second" "$tenth"
-    click_at $((key_x[$letter] + 16)) $(($(key_row "$letter") + 16))
+    click_letter "$letter"
     park_pointer
     kill -CONT "$game_pid"
 }
@@ -267,15 +241,18 @@ sample() {
     [ -e "$out/$state.png" ] || convert "$scratch/$state-first.ppm" "$out/$state.png"
     sort -u "$scratch/$state" >"$out/$state.looks"
 }
-# The pie alone, until it has shown the ten looks of a second or for 60 s.
+# One look of the pie more; true once it has shown the ten looks of a second.
+pie_look_taken() {
+    local hash
+    grab "$pie_geom" >"$scratch/look.rgb"
+    hash=$(md5sum <"$scratch/look.rgb" | cut -d' ' -f1)
+    [ -e "$scratch/pie-$hash.rgb" ] || cp "$scratch/look.rgb" "$scratch/pie-$hash.rgb"
+    echo "$hash" >>"$scratch/pie"
+    [ "$(sort -u "$scratch/pie" | wc -l)" -ge 10 ]
+}
+# The pie alone, until it has shown its ten looks.
 pie_looks() {
-    local until=$(($(now_us) + 60000000)) hash
-    while [ "$(now_us)" -lt "$until" ] && [ "$(sort -u "$scratch/pie" 2>/dev/null | wc -l)" -lt 10 ]; do
-        grab "$pie_geom" >"$scratch/look.rgb"
-        hash=$(md5sum <"$scratch/look.rgb" | cut -d' ' -f1)
-        [ -e "$scratch/pie-$hash.rgb" ] || cp "$scratch/look.rgb" "$scratch/pie-$hash.rgb"
-        echo "$hash" >>"$scratch/pie"
-    done
+    poll --base 60 "the pie's ten looks" pie_look_taken
     sort -u "$scratch/pie" >"$out/pie.looks"
     rank_pie_looks
 }
@@ -301,7 +278,7 @@ poll "the window to be drawn" window_drawn
 sample start
 
 watch_time &
-watch_pid=$!
+register_process $!
 watch_reset
 click_at 168 200 # Begin
 park_pointer
