@@ -75,7 +75,7 @@ fi
 timeout 300 "$python" "$helpers/a11y/round.py" listening game.pid &
 round_pid=$!
 register_process "$round_pid"
-round_listening() { [ -e listening ] || ! kill -0 "$round_pid" 2>/dev/null; }
+round_listening() { [ -e listening ] || ! alive "$round_pid"; }
 poll "the round's listeners" round_listening
 "$binary" >game.log 2>&1 &
 register_process $!

@@ -75,11 +75,11 @@ no_box_open()
     return 0
 }
 expect_no_box() { no_box_open || fail "an unexpected box is open ($1)"; }
-# Fails if any box opens within the given microseconds.
+# Fails if any box opens within the given microseconds: a watch over that time, not a wait.
 expect_quiet()
 {
-    local until=$((${EPOCHREALTIME/./} + $1))
-    while ((${EPOCHREALTIME/./} < until)); do
+    local until=$(($(now_us) + $1))
+    while (($(now_us) < until)); do
         expect_no_box "$2"
         sleep 0.05
     done
