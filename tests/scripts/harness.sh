@@ -6,12 +6,17 @@
 #   register_process PID...      ended at the end, newest first, while still this shell's child
 #   register_log FILE...         shown, its tail, when the test fails
 #   poll [--base S] WHAT CMD...  waits until CMD succeeds; fails "timed out waiting for WHAT"
-#   fail MESSAGE...              "FAILED: MESSAGE", the registered logs, exit 1
+#   wait_until [--base S] CMD... the same wait, returning CMD's status instead of failing
+#   fail MESSAGE...              "FAILED: MESSAGE", on_failure if the script has one, the
+#                                registered logs, exit 1
 #   check WHAT CMD... / end_checks   a list of checks, and the failure when any failed
-#   end_if_missing NAME... / skip_case WHAT NAME...   the skip rule, for a test or a case
+#   missing_commands NAME... / end_if_missing NAME... / skip_case WHAT NAME...
+#                                the skip rule, for a test or for one case
 #   start_xvfb WxH               an X server of the test's own, DISPLAY and XAUTHORITY exported
 #   stop PID...                  ends a process now, as the end would
-#   game_alive                   whether the game, in game_pid, still runs
+#   alive PID / ended PID / game_alive   whether a process (the game, in game_pid) still runs
+#   pass_on STATUS               ends with a status that what ran has explained already
+#   read_letter_pad SOURCE_DIR   the letter pad's places, from the game's own table
 #
 # While a process that polls_need names (the game in game_pid, and Xvfb) has ended, a poll
 # fails at once: waiting longer cannot bring what it waits for.
