@@ -140,12 +140,13 @@ clock_seconds() {
 # The screen once the X server has drawn all the stopped game sent: two grabs alike.
 still_frame() {
     import -window root "ppm:$scratch/still.ppm"
-    for _ in $(seq 20); do
-        import -window root "ppm:$scratch/again.ppm"
-        cmp -s "$scratch/still.ppm" "$scratch/again.ppm" && return 0
-        mv "$scratch/again.ppm" "$scratch/still.ppm"
-    done
-    fail "the screen kept changing while the game was stopped"
+    poll "the screen to stand still while the game is stopped" screen_stands_still
+}
+screen_stands_still() {
+    import -window root "ppm:$scratch/again.ppm"
+    cmp -s "$scratch/still.ppm" "$scratch/again.ppm" && return 0
+    mv "$scratch/again.ppm" "$scratch/still.ppm"
+    return 1
 }
 crop_hash() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 
@@ -180,14 +181,14 @@ rank_pie_looks() {
 # with the frame in still.ppm, the first that shows that tick. Each step lets the game run for
 # 5 ms, a twentieth of a tick, timed by a read that nothing answers rather than a new process.
 exec {nap}<> <(:)
+half_past() {
+    [ "$(pie_tenth "$(grab "$pie_geom" | md5sum | cut -d' ' -f1)")" -ge 5 ] || clock_reached "$1"
+}
 stop_at() {
     local second=$1 tenth=$2 now now_tenth frame_pie
     poll --base 120 "the clock to reach $((second - 1)) s" clock_reached $((second - 1))
     # From half a second before, step by step.
-    until [ "$(pie_tenth "$(grab "$pie_geom" | md5sum | cut -d' ' -f1)")" -ge 5 ] ||
-        clock_reached "$second"; do
-        game_alive || fail "the game ended while waiting for $((second - 1)).5 s"
-    done
+    poll "the clock to reach $((second - 1)).5 s" half_past "$second"
     for _ in $(seq 300); do
         kill -STOP "$game_pid"
         still_frame
