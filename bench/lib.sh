@@ -48,7 +48,7 @@ program_window() {
     return 1
 }
 # await_window WHAT PID STEP: program_window, tried every STEP seconds (0: again at once). Not
-# poll: its 50 ms step would blur the start's time the caller measures; bounded by the waiting
+# poll: its 20 ms step would blur the start's time the caller measures; bounded by the waiting
 # rule all the same.
 await_window() {
     local deadline

@@ -17,7 +17,7 @@ import sys
 import time
 
 BASE_SECONDS = 30
-STEP_SECONDS = 0.05
+STEP_SECONDS = 0.02
 
 # The messages of the checks that did not hold, in their order; report() tells them.
 failures = []

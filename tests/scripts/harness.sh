@@ -160,7 +160,7 @@ wait_budget()
         'BEGIN { f = load / cpus; if (f < 1) f = 1; printf "%d\n", base * 1000000 * f * scale }'
 }
 
-# wait_until [--base SECONDS] COMMAND...: runs the command every 50 ms until it succeeds, for
+# wait_until [--base SECONDS] COMMAND...: runs the command every 20 ms until it succeeds, for
 # the budget of a base of 30 s or the longer one given, and once more at its end; returns the
 # last run's status. Gives up early, naming in poll_gone what ended, once a process polls_need
 # names has ended. The one waiting rule: poll and stop wait through it.
@@ -189,7 +189,7 @@ wait_until()
             fi
         done
         ((${EPOCHREALTIME//[!0-9]/} < harness_deadline)) || break
-        sleep 0.05
+        sleep 0.02
     done
     "$@"
 }
