@@ -68,7 +68,13 @@ def wait_seconds(base=BASE_SECONDS):
 
 
 def running(pid):
-    return os.path.exists("/proc/%d" % pid)
+    """As harness.sh's alive: a game that has ended stays a zombie until its shell reaps it."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    return state not in ("Z", "X")
 
 
 def wait_for(what, condition, state=None, base=BASE_SECONDS, pump=None, tolerate=(), watch=None):
