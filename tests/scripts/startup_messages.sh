@@ -3,7 +3,7 @@
 # the platform starts the game holds Qt's messages and has the plugin loader tell it why a plugin
 # might fail; afterwards the held messages go out, the loader's lines only where the player asked
 # for them, and the player's own logging rules hold. Run on an X server of its own (on_xvfb.sh).
-#   startup_messages.sh GAME [SOURCE_DIR]     (the source folder is no longer read)
+#   startup_messages.sh GAME
 set -euo pipefail
 
 game=$(readlink -f -- "$1")
