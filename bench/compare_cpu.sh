@@ -35,8 +35,7 @@ on_failure() {
 }
 
 mkdir -m 700 "$scratch/runtime"
-printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
-export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
+export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$source_dir/tests/sound/alsa-null.conf"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 start_xvfb 2560x1200

@@ -43,10 +43,9 @@ std::filesystem::path cueFolder()
     const auto folder = enterFolder("cues");
     for (const char *file : {"ustart.wav", "Uerror.wav", "HANGMAN.txt", "dontopen.txt"})
         copySourceFile(std::string("data/") + file, folder);
-    writeFile(folder / "alsa-null.conf", "pcm.!default {\n    type null\n}\n");
     // Read at the first open of a device; nothing in the run opens one before this. A
     // configuration given from outside (a sound server, say) is kept.
-    setenv("ALSA_CONFIG_PATH", (folder / "alsa-null.conf").c_str(), 0);
+    setenv("ALSA_CONFIG_PATH", sourcePath("tests/sound/alsa-null.conf").c_str(), 0);
     return folder;
 }
 

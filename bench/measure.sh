@@ -47,11 +47,10 @@ results="$out/runs.txt"
 mkdir -p "$scratch/game" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 cp "$source_dir"/data/*.txt "$source_dir"/data/*.wav "$scratch/game/"
-printf 'pcm.!default {\n    type null\n}\n' >"$scratch/alsa-null.conf"
 
 start_xvfb 1280x1024
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$scratch/alsa-null.conf"
+export XDG_RUNTIME_DIR="$scratch/runtime" ALSA_CONFIG_PATH="$source_dir/tests/sound/alsa-null.conf"
 unset WAYLAND_DISPLAY
 
 status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }

@@ -70,11 +70,10 @@ printf '1\r\nab\r\n' >HANGMAN.txt
 printf '%s\r\n' 1 Zembrik 2 Zembrik 1 Zembrik \
     "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE" >dontopen.txt
 cp "$source_dir"/data/*.wav .
-printf 'pcm.!default {\n    type null\n}\n' >alsa-null.conf
 
 start_xvfb $((1280 * scale))x$((1024 * scale))
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
-export ALSA_CONFIG_PATH="$scratch/alsa-null.conf" QT_SCALE_FACTOR=$scale
+export ALSA_CONFIG_PATH="$source_dir/tests/sound/alsa-null.conf" QT_SCALE_FACTOR=$scale
 unset WAYLAND_DISPLAY QT_XCB_NO_MITSHM QT_NO_GLIB
 
 "$game" >game.log 2>&1 &

@@ -4,9 +4,9 @@
 
 namespace {
 
-using ClockTest = GameTest;
+using ClockTickTest = GameTest;
 
-TEST_F(ClockTest, RepeatedLetterShowsInEverySpotAtOnce)
+TEST_F(ClockTickTest, RepeatedLetterShowsInEverySpotAtOnce)
 {
     writeFile("HANGMAN.txt", "1\r\nbanana\r\n");
     begin();
@@ -17,7 +17,7 @@ TEST_F(ClockTest, RepeatedLetterShowsInEverySpotAtOnce)
     EXPECT_FALSE(form->buta.isEnabled());
 }
 
-TEST_F(ClockTest, OnlyTheLaterOfTwoLettersInOneTickCounts)
+TEST_F(ClockTickTest, OnlyTheLaterOfTwoLettersInOneTickCounts)
 {
     begin();
     press(form->butp);
@@ -30,7 +30,7 @@ TEST_F(ClockTest, OnlyTheLaterOfTwoLettersInOneTickCounts)
     EXPECT_FALSE(form->butz.isEnabled());
 }
 
-TEST_F(ClockTest, LetterBetweenRoundsIsDiscardedByTheNextTick)
+TEST_F(ClockTickTest, LetterBetweenRoundsIsDiscardedByTheNextTick)
 {
     tick();
     form->start.hide(); // the pad lies under Begin; uncover it as the player cannot
@@ -46,7 +46,7 @@ TEST_F(ClockTest, LetterBetweenRoundsIsDiscardedByTheNextTick)
     EXPECT_EQ(form->Lleft.text(), "26");
 }
 
-TEST_F(ClockTest, LetterBeforeBeginBecomesTheFirstGuess)
+TEST_F(ClockTickTest, LetterBeforeBeginBecomesTheFirstGuess)
 {
     form->start.hide();
     press(form->buta);
@@ -58,7 +58,7 @@ TEST_F(ClockTest, LetterBeforeBeginBecomesTheFirstGuess)
     EXPECT_TRUE(form->buta.isEnabled());
 }
 
-TEST_F(ClockTest, LetterOnlyBeyondTheTwelfthSpotIsAMiss)
+TEST_F(ClockTickTest, LetterOnlyBeyondTheTwelfthSpotIsAMiss)
 {
     writeFile("HANGMAN.txt", "1\r\nabcdefghijklz\r\n");
     begin();
@@ -68,7 +68,7 @@ TEST_F(ClockTest, LetterOnlyBeyondTheTwelfthSpotIsAMiss)
     EXPECT_EQ(board(), "????????????");
 }
 
-TEST_F(ClockTest, EmptyWordIsWonByTheFirstGuess)
+TEST_F(ClockTickTest, EmptyWordIsWonByTheFirstGuess)
 {
     struct Case
     {
@@ -90,7 +90,7 @@ TEST_F(ClockTest, EmptyWordIsWonByTheFirstGuess)
     }
 }
 
-TEST_F(ClockTest, WinningRound)
+TEST_F(ClockTickTest, WinningRound)
 {
     writeFile("HANGMAN.txt", "1\r\npea\r\n");
     form->Winrow.setText("4");
@@ -117,7 +117,7 @@ TEST_F(ClockTest, WinningRound)
     EXPECT_TRUE(form->start.isVisible());
 }
 
-TEST_F(ClockTest, LosingRoundShowsEveryStageAndNamesTheWord)
+TEST_F(ClockTickTest, LosingRoundShowsEveryStageAndNamesTheWord)
 {
     writeFile("HANGMAN.txt", "1\r\nApple\r\n");
     form->Winrow.setText("3");
@@ -147,7 +147,7 @@ TEST_F(ClockTest, LosingRoundShowsEveryStageAndNamesTheWord)
     EXPECT_TRUE(form->start.isVisible());
 }
 
-TEST_F(ClockTest, ClockCountsTenthsWhileARoundRuns)
+TEST_F(ClockTickTest, ClockCountsTenthsWhileARoundRuns)
 {
     tick(5);
     EXPECT_EQ(form->time.text(), "0");
@@ -163,7 +163,7 @@ TEST_F(ClockTest, ClockCountsTenthsWhileARoundRuns)
     EXPECT_EQ(form->state.ticks, 20);
 }
 
-TEST_F(ClockTest, LongRoundNeverWrapsTheClock)
+TEST_F(ClockTickTest, LongRoundNeverWrapsTheClock)
 {
     begin();
     tick(40000);
@@ -175,7 +175,7 @@ TEST_F(ClockTest, LongRoundNeverWrapsTheClock)
     EXPECT_EQ(form->time.text(), "214748364");
 }
 
-TEST_F(ClockTest, GaugesFollowTheBoxes)
+TEST_F(ClockTickTest, GaugesFollowTheBoxes)
 {
     tick();
     EXPECT_EQ(form->percent.maxValue(), 0);
@@ -192,7 +192,7 @@ TEST_F(ClockTest, GaugesFollowTheBoxes)
     EXPECT_EQ(form->ManCount.progress(), 7);
 }
 
-TEST_F(ClockTest, GiveUp)
+TEST_F(ClockTickTest, GiveUp)
 {
     struct Case
     {
@@ -228,7 +228,7 @@ TEST_F(ClockTest, GiveUp)
     }
 }
 
-TEST_F(ClockTest, GiveUpBoxLetsTheRoundRunOn)
+TEST_F(ClockTickTest, GiveUpBoxLetsTheRoundRunOn)
 {
     begin();
     press(form->butp);
@@ -240,7 +240,7 @@ TEST_F(ClockTest, GiveUpBoxLetsTheRoundRunOn)
     EXPECT_TRUE(form->state.playing);
 }
 
-TEST_F(ClockTest, TextInLettersLeftFailsOnceAndTheGuessWaits)
+TEST_F(ClockTickTest, TextInLettersLeftFailsOnceAndTheGuessWaits)
 {
     begin();
     form->Lleft.setText("many");
@@ -259,7 +259,7 @@ TEST_F(ClockTest, TextInLettersLeftFailsOnceAndTheGuessWaits)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST_F(ClockTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
+TEST_F(ClockTickTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
 {
     begin();
     std::filesystem::remove("dontopen.txt");
@@ -278,7 +278,7 @@ TEST_F(ClockTest, MissingRecordsFileReportsOnceWhileTicksRunInsideTheReport)
     EXPECT_EQ(form->state.ticks, 31);
 }
 
-TEST_F(ClockTest, MissingCueFileReportsOnce)
+TEST_F(ClockTickTest, MissingCueFileReportsOnce)
 {
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
@@ -292,7 +292,7 @@ TEST_F(ClockTest, MissingCueFileReportsOnce)
     EXPECT_EQ(form->Lleft.text(), "25");
 }
 
-TEST_F(ClockTest, TheTwelfthSpotIsRevealedAndNeededToWin)
+TEST_F(ClockTickTest, TheTwelfthSpotIsRevealedAndNeededToWin)
 {
     struct Case
     {
@@ -331,7 +331,7 @@ TEST_F(ClockTest, TheTwelfthSpotIsRevealedAndNeededToWin)
     }
 }
 
-TEST_F(ClockTest, TheHangedFigureShowsWhileTheLossIsTold)
+TEST_F(ClockTickTest, TheHangedFigureShowsWhileTheLossIsTold)
 {
     writeFile("HANGMAN.txt", "1\r\npear\r\n");
     begin();

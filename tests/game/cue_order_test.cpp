@@ -5,7 +5,7 @@ namespace {
 
 // Each cue is heard through the real player on ALSA's null device; what was played last and
 // how many devices were opened show the order of cues around the boxes.
-class CueTest : public GameTest
+class CueOrderTest : public GameTest
 {
 protected:
     void SetUp() override
@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> heard;
 };
 
-TEST_F(CueTest, BeginPlaysTheStartCue)
+TEST_F(CueOrderTest, BeginPlaysTheStartCue)
 {
     const int before = sound.devicesOpened();
     begin();
@@ -36,7 +36,7 @@ TEST_F(CueTest, BeginPlaysTheStartCue)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CueTest, HitAndMiss)
+TEST_F(CueOrderTest, HitAndMiss)
 {
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
@@ -50,7 +50,7 @@ TEST_F(CueTest, HitAndMiss)
     EXPECT_EQ(form->MediaPlayer1.fileName(), "Uerror.wav");
 }
 
-TEST_F(CueTest, MissThatLeavesOneGuessAlertsAfterTheMissCue)
+TEST_F(CueOrderTest, MissThatLeavesOneGuessAlertsAfterTheMissCue)
 {
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
@@ -62,7 +62,7 @@ TEST_F(CueTest, MissThatLeavesOneGuessAlertsAfterTheMissCue)
     EXPECT_TRUE(form->man9.isVisible());
 }
 
-TEST_F(CueTest, LossCueComesBeforeTheLossBox)
+TEST_F(CueOrderTest, LossCueComesBeforeTheLossBox)
 {
     writeFile("HANGMAN.txt", "1\r\nab\r\n");
     begin();
@@ -73,7 +73,7 @@ TEST_F(CueTest, LossCueComesBeforeTheLossBox)
     EXPECT_EQ(cuesSince(before), 2);
 }
 
-TEST_F(CueTest, WinWithRecordsOrdersCuesAndBoxes)
+TEST_F(CueOrderTest, WinWithRecordsOrdersCuesAndBoxes)
 {
     writeFile("dontopen.txt", kDefaultTable);
     writeFile("HANGMAN.txt", "1\r\na\r\n");
@@ -93,7 +93,7 @@ TEST_F(CueTest, WinWithRecordsOrdersCuesAndBoxes)
     EXPECT_EQ(cuesSince(before), 5);
 }
 
-TEST_F(CueTest, SoundOffOpensNoDeviceEvenWithoutCueFiles)
+TEST_F(CueOrderTest, SoundOffOpensNoDeviceEvenWithoutCueFiles)
 {
     for (const auto &file : std::filesystem::directory_iterator("."))
         if (file.path().extension() == ".wav")
@@ -116,7 +116,7 @@ TEST_F(CueTest, SoundOffOpensNoDeviceEvenWithoutCueFiles)
         EXPECT_EQ(box.type, mtInformation);
 }
 
-TEST_F(CueTest, UntickingSoundSilencesTheNextCue)
+TEST_F(CueOrderTest, UntickingSoundSilencesTheNextCue)
 {
     writeFile("HANGMAN.txt", "1\r\nabc\r\n");
     begin();

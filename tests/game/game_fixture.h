@@ -22,7 +22,7 @@ class GameTest : public testing::Test
 protected:
     void SetUp() override
     {
-        setenv("ALSA_CONFIG_PATH", sourcePath("tests/game/alsa-null.conf").c_str(), 1);
+        setenv("ALSA_CONFIG_PATH", sourcePath("tests/sound/alsa-null.conf").c_str(), 1);
         writeFile("HANGMAN.txt", "1\r\napple\r\n");
         writeFile("dontopen.txt", kUnbeatableTable);
         form = std::make_unique<TForm1>();

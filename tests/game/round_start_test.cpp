@@ -5,6 +5,8 @@
 
 namespace {
 
+using RoundStartTest = GameTest;
+
 struct ListCase
 {
     const char *name;
@@ -18,7 +20,7 @@ void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 
 const std::string kLong(300, 'q');
 
-class WordListTest : public GameTest, public testing::WithParamInterface<ListCase>
+class WordListTest : public RoundStartTest, public testing::WithParamInterface<ListCase>
 {
 };
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, WordListTest,
             "'1\napple\n' is not a valid integer value."}),
     [](const testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
 
-TEST_F(GameTest, CountKeepsItsLowSixteenBits)
+TEST_F(RoundStartTest, CountKeepsItsLowSixteenBits)
 {
     writeFile("HANGMAN.txt", "70000\r\nword\r\n");
     begin();
@@ -92,7 +94,7 @@ TEST_F(GameTest, CountKeepsItsLowSixteenBits)
     EXPECT_EQ(form->answer.text(), "word");
 }
 
-TEST_F(GameTest, MissingListAtFirstBeginLeavesEmptySpotsAndTheFirstGuessWins)
+TEST_F(RoundStartTest, MissingListAtFirstBeginLeavesEmptySpotsAndTheFirstGuessWins)
 {
     std::filesystem::remove("HANGMAN.txt");
     begin();
@@ -107,7 +109,7 @@ TEST_F(GameTest, MissingListAtFirstBeginLeavesEmptySpotsAndTheFirstGuessWins)
     EXPECT_EQ(form->outof.text(), "1");
 }
 
-TEST_F(GameTest, FailedListKeepsThePreviousRoundsBoard)
+TEST_F(RoundStartTest, FailedListKeepsThePreviousRoundsBoard)
 {
     begin();
     guess('p');
@@ -125,7 +127,7 @@ TEST_F(GameTest, FailedListKeepsThePreviousRoundsBoard)
     EXPECT_EQ(form->Lleft.text(), "26");
 }
 
-TEST_F(GameTest, BeginResetsTheRoundButNotTheTallies)
+TEST_F(RoundStartTest, BeginResetsTheRoundButNotTheTallies)
 {
     begin();
     guess('z');
@@ -152,7 +154,7 @@ TEST_F(GameTest, BeginResetsTheRoundButNotTheTallies)
     EXPECT_EQ(form->Winrow.text(), "2");
 }
 
-TEST_F(GameTest, StartCueThatCannotPlayStopsBeginAfterTheCounters)
+TEST_F(RoundStartTest, StartCueThatCannotPlayStopsBeginAfterTheCounters)
 {
     form->Csound.setChecked(true);
     form->man3.show();
@@ -171,7 +173,7 @@ TEST_F(GameTest, StartCueThatCannotPlayStopsBeginAfterTheCounters)
     EXPECT_EQ(form->answer.text(), "");
 }
 
-TEST_F(GameTest, DrawIsUniformOverTheList)
+TEST_F(RoundStartTest, DrawIsUniformOverTheList)
 {
     writeFile("HANGMAN.txt", "3\r\napple\r\nbanana\r\ncherry\r\n");
     // Each Begin seeds from the time of day; let a hundredth of a second pass between them.
@@ -189,7 +191,7 @@ TEST_F(GameTest, DrawIsUniformOverTheList)
         EXPECT_TRUE(count > 60 && count < 140) << word << " drawn " << count << " times";
 }
 
-TEST_F(GameTest, EachBeginSeedsTheDrawFromTheTimeOfDay)
+TEST_F(RoundStartTest, EachBeginSeedsTheDrawFromTheTimeOfDay)
 {
     // A thousand words, so that two unrelated draws agree one time in a thousand.
     std::string list = "1000\r\n";

@@ -38,7 +38,7 @@ shot()
     (cd "$folder" && exec env -u WAYLAND_DISPLAY -u QT_STYLE_OVERRIDE HOME="$folder/home" \
         XDG_RUNTIME_DIR="$folder/run" XDG_CONFIG_HOME="$folder/home" QT_QPA_PLATFORM=xcb \
         QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="$theme" \
-        ALSA_CONFIG_PATH="$helpers/e2e/alsa-null.conf" "$binary" >"$folder/game.log" 2>&1) &
+        ALSA_CONFIG_PATH="$helpers/../sound/alsa-null.conf" "$binary" >"$folder/game.log" 2>&1) &
     game_pid=$!
     register_process "$game_pid"
     find_window()

@@ -178,7 +178,7 @@ for cue in "${cues[@]}"; do
 done
 mkdir -m 700 run
 
-export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
+export ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf
 export XDG_RUNTIME_DIR=$scratch/run
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
@@ -384,7 +384,7 @@ log "a new round runs"
 
 # --- closing the window -----------------------------------------------------------------------
 
-python3 "$helpers/e2e/close_window.py" "$main"
+python3 "$helpers/close_window.py" "$main"
 poll "the game to end" ended "$game_pid"
 status=0
 wait "$game_pid" || status=$?

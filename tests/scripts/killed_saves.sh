@@ -25,7 +25,7 @@ tracer=""
 
 cd -- "$scratch"
 mkdir -m 700 run game
-export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
+export ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 start_xvfb 1280x1024
 
@@ -111,7 +111,7 @@ error_box_open()
 # Closed as a player closes it; the first process of a namespace takes no SIGTERM.
 end_game()
 {
-    python3 "$helpers/e2e/close_window.py" "$window"
+    python3 "$helpers/close_window.py" "$window"
     poll "the game to end once closed" game_ended
     wait "$launched" 2>/dev/null || true
     game_pid="" launched=""

@@ -39,7 +39,7 @@ cd -- "$scratch"
 # shellcheck disable=SC2154 # scratch_folder set it
 export XDG_RUNTIME_DIR=$runtime
 export HOME=$scratch
-export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
+export ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf
 export QT_QPA_PLATFORM=xcb
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE

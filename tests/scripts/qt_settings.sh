@@ -21,7 +21,7 @@ register_log game.log
 
 gcc -shared -fPIC -O1 -o "$scratch/watch.so" "$helpers/qt_settings/watch.c" -ldl
 mkdir -m 700 "$scratch/run"
-export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
+export ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf
 export XDG_RUNTIME_DIR=$scratch/run
 export QT_QPA_PLATFORM=xcb
 # A sanitizer's runtime asks to be the first library loaded; the watch comes first here.

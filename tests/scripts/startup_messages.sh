@@ -17,7 +17,7 @@ scratch_folder lettergrim-messages
 cd -- "$scratch"
 printf '1\r\nab\r\n' >HANGMAN.txt
 mkdir -m 700 run
-export XDG_RUNTIME_DIR=$scratch/run ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf
+export XDG_RUNTIME_DIR=$scratch/run ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf
 unset QT_LOGGING_RULES QT_DEBUG_PLUGINS QT_LOGGING_CONF QT_MESSAGE_PATTERN
 
 # The categories of the lines in the file, one each, from Qt's default "category: text".
@@ -52,7 +52,7 @@ for entry in "${cases[@]}"; do
     game_pid=$!
     register_process "$game_pid"
     poll "the window to map" mapped
-    python3 "$helpers/e2e/close_window.py" "$window"
+    python3 "$helpers/close_window.py" "$window"
     poll "the game to end once its window is closed" ended "$game_pid"
     status=0
     wait "$game_pid" || status=$?

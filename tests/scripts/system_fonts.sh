@@ -61,7 +61,7 @@ shot()
     cp -- "$source_dir/data/HANGMAN.txt" "$source_dir/data/dontopen.txt" "$folder/"
     (cd "$folder" && exec env -u WAYLAND_DISPLAY HOME="$folder/home" XDG_RUNTIME_DIR="$folder/run" \
         XDG_CONFIG_HOME="$folder/home" QT_QPA_PLATFORM=xcb \
-        ALSA_CONFIG_PATH="$helpers/e2e/alsa-null.conf" "$game" >"$folder/game.log" 2>&1) &
+        ALSA_CONFIG_PATH="$helpers/../sound/alsa-null.conf" "$game" >"$folder/game.log" 2>&1) &
     game_pid=$!
     register_process "$game_pid"
     find_window()

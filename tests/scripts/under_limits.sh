@@ -16,7 +16,7 @@ end_if_missing "${missing[@]}"
 scratch_folder "lettergrim limits"
 cd -- "$scratch"
 mkdir -m 700 run
-export ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
+export ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 start_xvfb 1280x1024
 
@@ -94,7 +94,7 @@ limit_case()
                 elif ! wait_until begin_gone; then
                     seen="Begin does nothing"
                 else
-                    python3 "$helpers/e2e/close_window.py" "$window"
+                    python3 "$helpers/close_window.py" "$window"
                     if ! wait_until ended "$game_pid"; then
                         seen="a hang: the window does not close"
                     else

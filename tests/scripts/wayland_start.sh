@@ -77,7 +77,7 @@ start_at()
     poll "weston's socket" socket_ready
     log "weston on $socket at scale $scale"
 
-    ALSA_CONFIG_PATH=$helpers/e2e/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
+    ALSA_CONFIG_PATH=$helpers/../sound/alsa-null.conf QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
         WAYLAND_DEBUG=client "$binary" >game.log 2>&1 &
     game_pid=$!
     register_process "$game_pid"

@@ -7,9 +7,13 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -66,6 +70,62 @@ struct BoxCase
 class MessageDlgTest : public testing::TestWithParam<BoxCase>
 {
 };
+
+// What the person at the screen sees of a box.
+struct BoxLook
+{
+    QRect frame;
+    QColor face;
+    QColor text;
+    const QWindow *owner = nullptr; // what X11's WM_TRANSIENT_FOR and xdg_toplevel's parent name
+};
+
+BoxLook showBox(const std::string &text)
+{
+    BoxLook look;
+    ScriptedBoxes boxes([&look](const SeenBox &) {
+        const QWidget *box = QApplication::activeModalWidget();
+        if (box) {
+            look.frame = box->frameGeometry();
+            look.face = box->palette().color(QPalette::Window);
+            look.text = box->palette().color(QPalette::WindowText);
+            look.owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        }
+        return mrOk;
+    });
+    MessageDlg(text, mtInformation);
+    return look;
+}
+
+TEST(MessageBox, CentredOnItsWindowAndWideEnoughForItsCaption)
+{
+    TestForm form;
+    form.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.widget()));
+    const QRect window = form.widget()->frameGeometry();
+    for (const char *text :
+        {"You won!", "You have got a new high score! The new fastest time is 1.5"}) {
+        const BoxLook look = showBox(text);
+        ASSERT_TRUE(look.frame.isValid()) << text;
+        EXPECT_LE(std::abs(look.frame.center().x() - window.center().x()), 1) << text;
+        EXPECT_LE(std::abs(look.frame.center().y() - window.center().y()), 1) << text;
+        // A title bar cut "Information" to "Infor... tion" at 180 px and showed it whole at 244.
+        EXPECT_GE(look.frame.width(), 240) << text;
+        EXPECT_EQ(look.owner, form.widget()->windowHandle()) << text;
+    }
+}
+
+TEST(MessageBox, KeepsItsLightColoursUnderADarkDesktop)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(QPalette(QColor(220, 220, 220), QColor(36, 36, 36)));
+    TestForm form;
+    form.showWindow();
+    const BoxLook look = showBox("You won!");
+    QApplication::setPalette(before);
+    EXPECT_EQ(look.face, QColor(239, 239, 239));
+    EXPECT_EQ(look.text, QColor(Qt::black));
+}
 
 } // namespace
 

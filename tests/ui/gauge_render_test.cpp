@@ -573,10 +573,10 @@ std::string litArt(GaugeFace face, QSize size)
     return art;
 }
 
-// The art of each case in tests/gauge/text_at_ratios.txt, after a line "= NAME".
+// The art of each case in tests/ui/gauge_text_at_ratios.txt, after a line "= NAME".
 std::string expectedArt(const std::string &name)
 {
-    std::ifstream file(sourcePath("tests/gauge/text_at_ratios.txt"));
+    std::ifstream file(sourcePath("tests/ui/gauge_text_at_ratios.txt"));
     std::string line;
     std::string art;
     bool inCase = false;
@@ -607,7 +607,7 @@ TEST_P(TextArtTest, LightsTheSamePixelsOnEveryRelease)
     GaugeFace face = c.face;
     face.pixelRatio = c.ratio;
     const std::string expected = expectedArt(c.name);
-    ASSERT_FALSE(expected.empty()) << "no case " << c.name << " in text_at_ratios.txt";
+    ASSERT_FALSE(expected.empty()) << "no case " << c.name << " in gauge_text_at_ratios.txt";
     EXPECT_EQ(litArt(face, c.size), expected);
 }
 

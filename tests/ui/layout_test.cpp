@@ -1,6 +1,6 @@
 #include "tests/support/records.h"
 #include "tests/support/widget_driver.h"
-#include "tests/window/window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,6 +16,8 @@
 #include <string>
 
 namespace {
+
+using LayoutTest = WindowTest;
 
 using Member = TControl &(*)(TForm1 &);
 #define MEMBER(name) #name, [](auto &f) -> TControl & { return f.name; }
@@ -92,11 +94,11 @@ QString textOf(const QWidget *widget)
     return {};
 }
 
-class ControlTest : public WindowTest, public testing::WithParamInterface<ControlCase>
+class ControlLayoutTest : public WindowTest, public testing::WithParamInterface<ControlCase>
 {
 };
 
-TEST_P(ControlTest, StartsAsLaidOut)
+TEST_P(ControlLayoutTest, StartsAsLaidOut)
 {
     const ControlCase &c = GetParam();
     TControl &control = c.member(*form);
@@ -142,12 +144,12 @@ TEST_P(ControlTest, StartsAsLaidOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ControlTest, testing::ValuesIn(kControls),
+INSTANTIATE_TEST_SUITE_P(Controls, ControlLayoutTest, testing::ValuesIn(kControls),
     [](const testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
 
 // The gauges' settings from the layout, and what they draw with them: a border of black where
 // it has one, the pie without; the bar of guesses left blue once it is full.
-TEST_F(WindowTest, GaugesStartAsLaidOut)
+TEST_F(LayoutTest, GaugesStartAsLaidOut)
 {
     struct Case
     {
@@ -187,7 +189,7 @@ TEST_F(WindowTest, GaugesStartAsLaidOut)
             << "row " << y;
 }
 
-TEST_F(WindowTest, SpotsStandInOneRowSharingTheirEdges)
+TEST_F(LayoutTest, SpotsStandInOneRowSharingTheirEdges)
 {
     for (int k = 1; k <= 12; ++k) {
         // Each spot's name, checked here, tells whether the form's list holds it in its place.
@@ -202,7 +204,7 @@ TEST_F(WindowTest, SpotsStandInOneRowSharingTheirEdges)
     }
 }
 
-TEST_F(WindowTest, LetterPadIsAKeyboardUnderBegin)
+TEST_F(LayoutTest, LetterPadIsAKeyboardUnderBegin)
 {
     for (int row = 0; row < 3; ++row) {
         const std::string keys = kKeyboardRows[row];
@@ -223,7 +225,7 @@ TEST_F(WindowTest, LetterPadIsAKeyboardUnderBegin)
 
 // Keys found on the screen by name, not through the form's own lists: a key must guess the
 // letter it shows and grey out itself, not another key.
-TEST_F(WindowTest, EachKeyGuessesItsOwnLetterAndGreysItself)
+TEST_F(LayoutTest, EachKeyGuessesItsOwnLetterAndGreysItself)
 {
     writeFile("HANGMAN.txt", "1\r\nquiz\r\n");
     writeFile("dontopen.txt", kDefaultTable);
@@ -240,7 +242,7 @@ TEST_F(WindowTest, EachKeyGuessesItsOwnLetterAndGreysItself)
     }
 }
 
-TEST_F(WindowTest, CreationOrderIsTheStackingOrder)
+TEST_F(LayoutTest, CreationOrderIsTheStackingOrder)
 {
     std::vector<std::string> stack;
     for (QObject *child : window()->children())
@@ -249,7 +251,7 @@ TEST_F(WindowTest, CreationOrderIsTheStackingOrder)
     EXPECT_EQ(stack, kCreationOrder);
 }
 
-TEST_F(WindowTest, TabChainRunsInTabPositions)
+TEST_F(LayoutTest, TabChainRunsInTabPositions)
 {
     const std::vector<std::string> expected = tabOrder();
     const std::set<std::string> named(expected.begin(), expected.end());
@@ -267,8 +269,8 @@ TEST_F(WindowTest, TabChainRunsInTabPositions)
             << name;
 }
 
-// Its place on the screens at hand: tests/window/desktop_test.cpp.
-TEST_F(WindowTest, WindowHasItsCaptionSizeAndRunningClock)
+// Its place on the screens at hand: tests/ui/look_test.cpp.
+TEST_F(LayoutTest, WindowHasItsCaptionSizeAndRunningClock)
 {
     EXPECT_EQ(form->caption(), "Lettergrim");
     show();
@@ -279,7 +281,7 @@ TEST_F(WindowTest, WindowHasItsCaptionSizeAndRunningClock)
     EXPECT_TRUE(fresh.Timer1.isEnabled());
 }
 
-TEST_F(WindowTest, AboutPanelHoldsItsEightLines)
+TEST_F(LayoutTest, AboutPanelHoldsItsEightLines)
 {
     auto *memo = qobject_cast<QPlainTextEdit *>(form->About.widget());
     ASSERT_NE(memo, nullptr);
@@ -311,7 +313,7 @@ struct FontCase
     int pixelSize;
 };
 
-TEST_F(WindowTest, TextIsInTheEmbeddedFaces)
+TEST_F(LayoutTest, TextIsInTheEmbeddedFaces)
 {
     const std::set<QString> embedded = embeddedFamilies();
     const FontCase cases[] = {{MEMBER(spot1), "Comic Neue", 29}, {MEMBER(spot12), "Comic Neue", 29},
@@ -327,7 +329,7 @@ TEST_F(WindowTest, TextIsInTheEmbeddedFaces)
     }
 }
 
-TEST_F(WindowTest, LabelsFitTheirBoxes)
+TEST_F(LayoutTest, LabelsFitTheirBoxes)
 {
     for (const ControlCase &c : kControls) {
         auto *edit = qobject_cast<QLineEdit *>(c.member(*form).widget());

@@ -1,15 +1,17 @@
 #include "tests/support/records.h"
-#include "tests/window/window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <QTest>
 #include <chrono>
 
 namespace {
 
+using WindowClockTest = WindowTest;
+
 // The window's own clock, on the real timer: a round's tenth of a second is one tick. Ticks may
 // come late on a loaded machine but never early (a coarse timer fires at most 5 % early), so
 // only the lower bound is checked.
-TEST_F(WindowTest, TheClockTicksEveryTenthOfASecond)
+TEST_F(WindowClockTest, TheClockTicksEveryTenthOfASecond)
 {
     using namespace std::chrono_literals;
     writeFile("HANGMAN.txt", "1\r\npear\r\n");

@@ -1,5 +1,5 @@
 #include "tests/support/records.h"
-#include "tests/window/window_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/gauge_render.h"
 
 #include <QAbstractButton>
@@ -22,6 +22,8 @@
 // pixel ratios 1.5 and 2 and on two monitors (tests/CMakeLists.txt).
 
 namespace {
+
+using WindowLookTest = WindowTest;
 
 qreal ratio() { return qApp->devicePixelRatio(); }
 
@@ -72,7 +74,7 @@ const std::map<std::string, QPoint> kPlaces = {
     {"2560x1440+1920+0 1920x1080+0+360", {2182, 186}},
 };
 
-TEST_F(WindowTest, OpensAtItsPlaceOnThePrimaryMonitor)
+TEST_F(WindowLookTest, OpensAtItsPlaceOnThePrimaryMonitor)
 {
     show();
     const auto place = kPlaces.find(screensNow());
@@ -85,7 +87,7 @@ TEST_F(WindowTest, OpensAtItsPlaceOnThePrimaryMonitor)
 
 // --- the pictures and the gauges at the device's resolution ------------------------------------
 
-TEST_F(WindowTest, GaugesShowTheirDrawingAtTheDevicesResolution)
+TEST_F(WindowLookTest, GaugesShowTheirDrawingAtTheDevicesResolution)
 {
     show();
     form->Timer1.deliverTick();
@@ -110,7 +112,7 @@ struct PictureCase
 
 // The stages hidden at the start are read only when they first show: each shows exactly its
 // file, scaled by the picture's own rule.
-TEST_F(WindowTest, StagesShowTheirFilesOnceShown)
+TEST_F(WindowLookTest, StagesShowTheirFilesOnceShown)
 {
     int stage = 0;
     for (TImage *picture : form->stages()) {
@@ -128,7 +130,7 @@ TEST_F(WindowTest, StagesShowTheirFilesOnceShown)
     }
 }
 
-TEST_F(WindowTest, PicturesKeepOnlyTheirThreeColoursWhenScaled)
+TEST_F(WindowLookTest, PicturesKeepOnlyTheirThreeColoursWhenScaled)
 {
     const PictureCase cases[] = {{"Image4", &TForm1::Image4, false}, {"man9", &TForm1::man9, false},
         {"man10", &TForm1::man10, true}};
@@ -163,7 +165,7 @@ TEST_F(WindowTest, PicturesKeepOnlyTheirThreeColoursWhenScaled)
 }
 
 // Drawn with room to spare around it, a caption that fits stays inside the control's own bounds.
-TEST_F(WindowTest, NoCaptionIsClipped)
+TEST_F(WindowLookTest, NoCaptionIsClipped)
 {
     show();
     int checked = 0;
@@ -229,7 +231,7 @@ std::vector<QImage> playRound(TForm1 &form, const std::function<void(QPoint)> &c
     return looks;
 }
 
-TEST_F(WindowTest, DarkDesktopPaletteChangesNoPixel)
+TEST_F(WindowLookTest, DarkDesktopPaletteChangesNoPixel)
 {
     writeFile("HANGMAN.txt", "1\r\npear\r\n");
     writeFile("dontopen.txt", readFile(sourcePath("data/dontopen.txt")));
@@ -257,7 +259,7 @@ TEST_F(WindowTest, DarkDesktopPaletteChangesNoPixel)
 
 // --- the desktop -------------------------------------------------------------------------------
 
-TEST_F(WindowTest, CarriesTheShippedIcon)
+TEST_F(WindowLookTest, CarriesTheShippedIcon)
 {
     const QImage shipped(QString::fromStdString(sourcePath("dist/icons/64.png").string()));
     ASSERT_FALSE(shipped.isNull());

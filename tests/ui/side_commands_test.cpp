@@ -1,6 +1,6 @@
 #include "tests/support/records.h"
 #include "tests/support/widget_driver.h"
-#include "tests/window/window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class ShownWindowTest : public WindowTest
+class SideCommandsTest : public WindowTest
 {
 protected:
     void SetUp() override
@@ -21,13 +21,13 @@ protected:
     }
 };
 
-TEST_F(ShownWindowTest, FocusStartsOnTheBannerWithItsTextSelected)
+TEST_F(SideCommandsTest, FocusStartsOnTheBannerWithItsTextSelected)
 {
     EXPECT_EQ(nameOf(QApplication::focusWidget()), "Edit3");
     EXPECT_EQ(qobject_cast<QLineEdit *>(form->Edit3.widget())->selectedText(), "LETTERGRIM");
 }
 
-TEST_F(ShownWindowTest, TabVisitsEveryShownControlAndSelectsEachBox)
+TEST_F(SideCommandsTest, TabVisitsEveryShownControlAndSelectsEachBox)
 {
     const std::set<std::string> hidden = {
         "Button27", "answer", "MediaPlayer1", "Button2", "Cwait", "About"};
@@ -50,7 +50,7 @@ TEST_F(ShownWindowTest, TabVisitsEveryShownControlAndSelectsEachBox)
     EXPECT_EQ(nameOf(QApplication::focusWidget()), "Edit3") << "the chain wraps round";
 }
 
-TEST_F(ShownWindowTest, OnlyTheCountAndTwoNameBoxesTakeTyping)
+TEST_F(SideCommandsTest, OnlyTheCountAndTwoNameBoxesTakeTyping)
 {
     const std::set<std::string> typeable = {"Lleft", "toptimename", "topGleftName"};
     for (QLineEdit *edit : window()->findChildren<QLineEdit *>()) {
@@ -64,7 +64,7 @@ TEST_F(ShownWindowTest, OnlyTheCountAndTwoNameBoxesTakeTyping)
     }
 }
 
-TEST_F(ShownWindowTest, BeginCoversTheLetterPadAndTakesItsClicks)
+TEST_F(SideCommandsTest, BeginCoversTheLetterPadAndTakesItsClicks)
 {
     for (QWidget *w : window()->findChildren<QWidget *>(QRegularExpression("^but.$")))
         EXPECT_EQ(controlAt(w->geometry().center()), form->start.widget()) << nameOf(w);
@@ -81,7 +81,7 @@ TEST_F(ShownWindowTest, BeginCoversTheLetterPadAndTakesItsClicks)
     EXPECT_TRUE(boxes.empty());
 }
 
-class AboutCoverTest : public ShownWindowTest, public testing::WithParamInterface<const char *>
+class AboutCoverTest : public SideCommandsTest, public testing::WithParamInterface<const char *>
 {
 };
 
@@ -102,7 +102,7 @@ TEST_P(AboutCoverTest, AboutTakesTheClickMeantForTheControlBeneath)
 INSTANTIATE_TEST_SUITE_P(
     Beneath, AboutCoverTest, testing::Values("BHelp", "BAbout", "Csound", "ManCount", "Image4"));
 
-TEST_F(ShownWindowTest, AboutLeavesOnlyTheBannerAndAnswerUncovered)
+TEST_F(SideCommandsTest, AboutLeavesOnlyTheBannerAndAnswerUncovered)
 {
     doubleClickAt(centreOf(form->Gleft));
     clickAt(centreOf(form->BAbout));
@@ -112,7 +112,7 @@ TEST_F(ShownWindowTest, AboutLeavesOnlyTheBannerAndAnswerUncovered)
     EXPECT_EQ(controlAt({536, 344}), form->About.widget());
 }
 
-TEST_F(ShownWindowTest, AnswerLiesOverTheBannerAndTheTopsOfTheMiddleSpots)
+TEST_F(SideCommandsTest, AnswerLiesOverTheBannerAndTheTopsOfTheMiddleSpots)
 {
     EXPECT_EQ(controlAt({250, 52}), form->Edit3.widget());
     doubleClickAt(centreOf(form->Gleft));
@@ -131,7 +131,7 @@ TEST_F(ShownWindowTest, AnswerLiesOverTheBannerAndTheTopsOfTheMiddleSpots)
             << c.point.x() << "," << c.point.y();
 }
 
-TEST_F(ShownWindowTest, DoubleClicksShowAndHideTheAnswer)
+TEST_F(SideCommandsTest, DoubleClicksShowAndHideTheAnswer)
 {
     doubleClickAt(centreOf(form->Gleft));
     EXPECT_TRUE(form->answer.isVisible());
@@ -150,7 +150,7 @@ TEST_F(ShownWindowTest, DoubleClicksShowAndHideTheAnswer)
     EXPECT_FALSE(form->answer.isVisible());
 }
 
-TEST_F(ShownWindowTest, HelpNamesTheHelpFileInAnInformationBox)
+TEST_F(SideCommandsTest, HelpNamesTheHelpFileInAnInformationBox)
 {
     clickAt(centreOf(form->BHelp));
     ASSERT_EQ(boxes.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(ShownWindowTest, HelpNamesTheHelpFileInAnInformationBox)
     EXPECT_FALSE(form->answer.isVisible());
 }
 
-TEST_F(ShownWindowTest, AboutShowsAndHidesDuringARound)
+TEST_F(SideCommandsTest, AboutShowsAndHidesDuringARound)
 {
     writeFile("HANGMAN.txt", "1\r\npear\r\n");
     writeFile("dontopen.txt", readFile(sourcePath("data/dontopen.txt")));
@@ -179,7 +179,7 @@ TEST_F(ShownWindowTest, AboutShowsAndHidesDuringARound)
     EXPECT_TRUE(form->state.playing);
 }
 
-TEST_F(ShownWindowTest, TextTypedIntoTheAnswerChangesNothing)
+TEST_F(SideCommandsTest, TextTypedIntoTheAnswerChangesNothing)
 {
     writeFile("HANGMAN.txt", "1\r\npear\r\n");
     writeFile("dontopen.txt", kUnbeatableTable);
@@ -218,7 +218,7 @@ namespace {
 
 // Without a mouse: the focused About panel closes on Space or Return as on a click, and the
 // focus goes on from it as after a click; a covered control takes no key but Tab.
-TEST_F(ShownWindowTest, KeysCloseTheAboutPanelAndCoveredControlsIgnoreThem)
+TEST_F(SideCommandsTest, KeysCloseTheAboutPanelAndCoveredControlsIgnoreThem)
 {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         form->BAboutClick(&form->BAbout);

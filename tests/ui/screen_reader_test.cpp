@@ -1,6 +1,6 @@
 #include "platform/a11y/accessibility.h"
 #include "tests/support/records.h"
-#include "tests/window/window_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -27,7 +27,7 @@ bool showing(TControl &control)
 }
 
 // What a screen reader reads of the window: the accessibility layer on, as a reader turns it.
-class AccessibleWindowTest : public WindowTest
+class ScreenReaderTest : public WindowTest
 {
 protected:
     void SetUp() override
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(AccessibleWindowTest, TheWindowIsAFrameAndTheGaugesTellValueAndRange)
+TEST_F(ScreenReaderTest, TheWindowIsAFrameAndTheGaugesTellValueAndRange)
 {
     EXPECT_EQ(accessibleOf(*form)->role(), QAccessible::Window);
     begin();
@@ -82,7 +82,7 @@ TEST_F(AccessibleWindowTest, TheWindowIsAFrameAndTheGaugesTellValueAndRange)
 
 // A covered control shows as ever (a screen reader that caches the state would miss a change
 // of it) and says in its description what covers it.
-TEST_F(AccessibleWindowTest, OnlyTheTopStageIsUncoveredAndEachTellsWhatItDraws)
+TEST_F(ScreenReaderTest, OnlyTheTopStageIsUncoveredAndEachTellsWhatItDraws)
 {
     show();
     begin();
@@ -98,7 +98,7 @@ TEST_F(AccessibleWindowTest, OnlyTheTopStageIsUncoveredAndEachTellsWhatItDraws)
     EXPECT_EQ(accessibleOf(form->man10)->text(QAccessible::Description), "hanged");
 }
 
-TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelSayWhatCoversThem)
+TEST_F(ScreenReaderTest, ControlsUnderBeginOrTheAboutPanelSayWhatCoversThem)
 {
     show();
     const auto description = [this](TControl &control) {
@@ -123,7 +123,7 @@ TEST_F(AccessibleWindowTest, ControlsUnderBeginOrTheAboutPanelSayWhatCoversThem)
 
 // The board as a review of the window reads it: each spot its letter, "blank" for "?", an
 // unused spot nothing; what the boxes show is unchanged.
-TEST_F(AccessibleWindowTest, SpotsReadTheirLettersAndBlank)
+TEST_F(ScreenReaderTest, SpotsReadTheirLettersAndBlank)
 {
     show();
     begin();
@@ -155,7 +155,7 @@ TEST_F(AccessibleWindowTest, SpotsReadTheirLettersAndBlank)
 
 // A spot comes into the review when a longer word uses it and leaves it when a shorter one does
 // not: its place is asked for afresh, nothing of an earlier round stays.
-TEST_F(AccessibleWindowTest, SpotsBeyondEachRoundsWordLeaveTheReview)
+TEST_F(ScreenReaderTest, SpotsBeyondEachRoundsWordLeaveTheReview)
 {
     show();
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
@@ -177,7 +177,7 @@ TEST_F(AccessibleWindowTest, SpotsBeyondEachRoundsWordLeaveTheReview)
     }
 }
 
-TEST_F(AccessibleWindowTest, ValueBoxesAreLabelledByTheBoxBesideThem)
+TEST_F(ScreenReaderTest, ValueBoxesAreLabelledByTheBoxBesideThem)
 {
     struct Case
     {
@@ -200,7 +200,7 @@ TEST_F(AccessibleWindowTest, ValueBoxesAreLabelledByTheBoxBesideThem)
     }
 }
 
-TEST_F(AccessibleWindowTest, ARedNameBoxSaysANewRecordWaitsForAName)
+TEST_F(ScreenReaderTest, ARedNameBoxSaysANewRecordWaitsForAName)
 {
     QAccessibleInterface *holder = accessibleOf(form->toptimename);
     EXPECT_TRUE(holder->text(QAccessible::Description).isEmpty());
@@ -210,7 +210,7 @@ TEST_F(AccessibleWindowTest, ARedNameBoxSaysANewRecordWaitsForAName)
     EXPECT_TRUE(holder->text(QAccessible::Description).isEmpty());
 }
 
-TEST_F(AccessibleWindowTest, TheHiddenAnswerCannotBeRead)
+TEST_F(ScreenReaderTest, TheHiddenAnswerCannotBeRead)
 {
     begin();
     QAccessibleInterface *answer = accessibleOf(form->answer);
@@ -227,7 +227,7 @@ TEST_F(AccessibleWindowTest, TheHiddenAnswerCannotBeRead)
 
 // A screen reader joins the attribute runs of a text to find what to speak; every character
 // must lie in one of them.
-TEST_F(AccessibleWindowTest, AttributeRunsCoverEveryCharacter)
+TEST_F(ScreenReaderTest, AttributeRunsCoverEveryCharacter)
 {
     QAccessibleTextInterface *title = accessibleOf(form->Edit3)->textInterface();
     ASSERT_NE(title, nullptr);
@@ -242,7 +242,7 @@ TEST_F(AccessibleWindowTest, AttributeRunsCoverEveryCharacter)
     }
 }
 
-TEST_F(AccessibleWindowTest, EachGuessAndEachEndIsAnnounced)
+TEST_F(ScreenReaderTest, EachGuessAndEachEndIsAnnounced)
 {
     begin();
     guess(form->butx);
@@ -301,7 +301,7 @@ std::vector<QAccessibleInterface *> announcers(TForm1 &form)
     return found;
 }
 
-TEST_F(AccessibleWindowTest, TheLastGuessAndTheLostWordAreAnnounced)
+TEST_F(ScreenReaderTest, TheLastGuessAndTheLostWordAreAnnounced)
 {
     begin();
     const std::string board = "Board: blank blank blank blank blank. ";
@@ -328,7 +328,7 @@ TEST_F(AccessibleWindowTest, TheLastGuessAndTheLostWordAreAnnounced)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 // Announcements are the toolkit's own events: a review of the window finds no object of them,
 // before or after a round's worth of them.
-TEST_F(AccessibleWindowTest, NoAnnouncementLeavesAnObjectBehind)
+TEST_F(ScreenReaderTest, NoAnnouncementLeavesAnObjectBehind)
 {
     show();
     QAccessibleInterface *window = accessibleOf(*form);
@@ -350,7 +350,7 @@ TEST_F(AccessibleWindowTest, NoAnnouncementLeavesAnObjectBehind)
     EXPECT_EQ(window->childCount(), children);
 }
 #else
-TEST_F(AccessibleWindowTest, SuccessiveAnnouncementsTakeTurns)
+TEST_F(ScreenReaderTest, SuccessiveAnnouncementsTakeTurns)
 {
     show();
     const std::vector<QAccessibleInterface *> turns = announcers(*form);
