@@ -49,7 +49,7 @@ shot()
     poll test -s "$folder/display"
     local display=:$(head -n 1 "$folder/display")
     (cd "$folder" && exec env DISPLAY="$display" XDG_RUNTIME_DIR="$folder/run" QT_QPA_PLATFORM=xcb \
-        ALSA_CONFIG_PATH="$source_dir/tests/scripts/e2e/alsa-null.conf" QT_SCALE_FACTOR="$scale" \
+        ALSA_CONFIG_PATH="$source_dir/tests/sound/alsa-null.conf" QT_SCALE_FACTOR="$scale" \
         "$@" "$binary" >/dev/null 2>&1) &
     pids+=($!)
     local id=""
