@@ -50,8 +50,8 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format mmdebstrap ccache iproute2
-    fonts-comic-neue fonts-roboto-unhinted alsa-utils git
-    xvfb xdotool x11-utils imagemagick time valgrind strace
+    fonts-comic-neue fonts-roboto-unhinted git
+    xvfb xdotool x11-utils imagemagick strace
     sox wamerican wamerican-small scowl python3 librsvg2-bin
     pulseaudio desktop-file-utils appstream groff-base
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
