@@ -3,7 +3,7 @@
 # after three misses, with the box of a win open and with the box of a loss open, each under an
 # Xvfb of its own at the given scale.
 #
-#   bench/screens.sh take GAME FOLDER [SCALE]     (SCALE 1 or 2, default 1)
+#   bench/screens.sh take GAME FOLDER [SCALE]     (SCALE 1, 1.5 or 2, default 1)
 #   bench/screens.sh compare FOLDER FOLDER
 #
 # Each state is sampled for 3 s, so a blinking cursor and the round's pie show every look they
@@ -54,7 +54,7 @@ fi
 game=$(readlink -f -- "$2")
 out=$3
 scale=${4:-1}
-[[ $scale == [12] ]] || fail "the scale is 1 or 2, not \"$scale\""
+case $scale in 1 | 1.5 | 2) ;; *) fail "the scale is 1, 1.5 or 2, not \"$scale\"" ;; esac
 missing_commands Xvfb xdotool xwininfo xdpyinfo import convert
 [ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]}"
 mkdir -p "$out"
@@ -71,7 +71,7 @@ printf '%s\r\n' 1 Zembrik 2 Zembrik 1 Zembrik \
     "DO NOT CHANGE THIS FILE OR YOUR COMPUTER WILL BLOW UP AND YOU WILL DIE" >dontopen.txt
 cp "$source_dir"/data/*.wav .
 
-start_xvfb $((1280 * scale))x$((1024 * scale))
+start_xvfb "$(scaled 1280 "$scale")x$(scaled 1024 "$scale")"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime"
 export ALSA_CONFIG_PATH="$source_dir/tests/sound/alsa-null.conf" QT_SCALE_FACTOR=$scale
 unset WAYLAND_DISPLAY QT_XCB_NO_MITSHM QT_NO_GLIB
@@ -89,9 +89,10 @@ read -r win_x win_y < <(xwininfo -id "$main" |
     awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 
 # Window coordinates at 1x, to the screen's.
-click_at() { xdotool mousemove $((win_x + $1 * scale)) $((win_y + $2 * scale)) click 1; }
-park_pointer() { xdotool mousemove $((win_x + 540 * scale)) $((win_y + 370 * scale)); }
-region() { echo "$(($3 * scale))x$(($4 * scale))+$((win_x + $1 * scale))+$((win_y + $2 * scale))"; }
+px() { scaled "$1" "$scale"; }
+click_at() { xdotool mousemove $((win_x + $(px "$1"))) $((win_y + $(px "$2"))) click 1; }
+park_pointer() { xdotool mousemove $((win_x + $(px 540))) $((win_y + $(px 370))); }
+region() { echo "$(px "$3")x$(px "$4")+$((win_x + $(px "$1")))+$((win_y + $(px "$2")))"; }
 # The pixels of a part of the screen.
 grab() { import -window root ppm:- | convert ppm:- -crop "$1" +repage -depth 8 rgb:-; }
 region_hash() { grab "$(region "$@")" | md5sum | cut -d' ' -f1; }
@@ -160,7 +161,8 @@ pie_tenth() {
 }
 red_pixels() { od -An -v -tu1 -w3 "$1" | awk '$1 == 255 && $2 == 0 && $3 == 0 { n++ } END { print n + 0 }'; }
 rank_pie_looks() {
-    local file hash t=0 side=$((25 * scale))
+    local file hash t=0 side
+    side=$(px 25)
     for file in "$scratch"/pie-*.rgb; do
         hash=${file##*/pie-}
         echo "$(red_pixels "$file") ${hash%.rgb}"
