@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <filesystem>
-
 #include <gtest/gtest.h>
 
 namespace {
