@@ -16,9 +16,7 @@ int main(int argc, char **argv)
     setenv("QT_NO_GLIB", "1", 0);
     Application::initialize(argc, argv);
     TForm1 form;
-    Form1 = &form;
     form.showWindow();
     Application::run();
-    Form1 = nullptr;
     return 0;
 }

@@ -120,7 +120,6 @@ TForm1 &benchForm()
         auto made = std::make_unique<TForm1>();
         made->Timer1.setEnabled(false);
         made->Csound.setChecked(false);
-        Form1 = made.get();
         return made;
     }();
     return *form;

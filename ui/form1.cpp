@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-TForm1 *Form1 = nullptr;
-
 // The resources live in a static library, so nothing would pull them in by itself.
 static void initResources()
 {

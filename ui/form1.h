@@ -148,5 +148,3 @@ static_assert(
         return true;
     }(),
     "the letter pad runs from a to z");
-
-extern TForm1 *Form1;

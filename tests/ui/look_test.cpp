@@ -244,7 +244,6 @@ TEST_F(WindowLookTest, DarkDesktopPaletteChangesNoPixel)
     QApplication::setPalette(darkPalette());
     form.reset();
     form = std::make_unique<TForm1>();
-    Form1 = form.get();
     form->Timer1.setEnabled(false);
     form->Csound.setChecked(false);
     show();

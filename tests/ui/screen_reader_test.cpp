@@ -266,7 +266,6 @@ TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
     const auto picture = [](bool reader) {
         QAccessible::setActive(reader);
         TForm1 form;
-        Form1 = &form;
         form.Timer1.setEnabled(false);
         form.showWindow();
         if (reader) {
@@ -279,7 +278,6 @@ TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
             form.toptimename.setColor(clWindow);
         }
         const QImage image = form.widget()->grab().toImage();
-        Form1 = nullptr;
         QAccessible::setActive(false);
         return image;
     };

@@ -46,15 +46,10 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>();
-        Form1 = form.get();
         form->Timer1.setEnabled(false);
     }
 
-    void TearDown() override
-    {
-        Form1 = nullptr;
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
 
     QWidget *window() const { return form->widget(); }
 
