@@ -12,7 +12,6 @@ struct GameState
     std::string word;
     std::int16_t wordLen = 0;
     std::int16_t wordCount = 0;
-    std::string mask = std::string(12, '\0');
     std::string guess;
     bool playing = false;
     // Wide enough that no real round wraps it; saturates rather than going negative.

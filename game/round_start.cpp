@@ -33,10 +33,8 @@ void TForm1::startClick(TObject *)
     AnsiLowerBuff(state.word);
     answer.setText(state.word);
     state.wordLen = static_cast<std::int16_t>(state.word.size());
-    for (int i = 0; i < 12; ++i)
-        state.mask[i] = i < state.wordLen ? '?' : ' ';
     auto board = spots();
     for (int i = 0; i < 12; ++i)
-        board[i]->setText(std::string(1, state.mask[i]));
+        board[i]->setText(i < state.wordLen ? "?" : " ");
     announceRound();
 }
