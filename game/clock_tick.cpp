@@ -1,4 +1,3 @@
-#include "platform/a11y/accessibility.h"
 #include "platform/base/sysutils.h"
 #include "platform/widgets/dialogs.h"
 #include "sound/cues.h"
@@ -162,7 +161,7 @@ void TForm1::winRound()
     writeCounter(score, plus(readCounter(score), 1));
     writeCounter(outof, plus(readCounter(outof), 1));
     checkRecords();
-    announce("You won the round.");
+    announceWin();
 }
 
 void TForm1::loseRound()
@@ -175,7 +174,7 @@ void TForm1::loseRound()
     MessageDlg("You lost! The word was " + state.word, mtInformation);
     writeCounter(outof, plus(readCounter(outof), 1));
     start.show();
-    announce("You lost the round. The word was " + state.word + ".");
+    announceLoss();
 }
 
 void TForm1::Button1Click(TObject *)
@@ -185,5 +184,5 @@ void TForm1::Button1Click(TObject *)
     Gleft.setText("10");
     start.show();
     state.playing = false;
-    announce("You gave up the round.");
+    announceGiveUp();
 }

@@ -66,6 +66,10 @@ public:
     void announceGuess(bool hit);
     void announceRound();
     void announceAbout(bool shown);
+    // The round's end: won, lost (naming the word) or given up.
+    void announceWin();
+    void announceLoss();
+    void announceGiveUp();
     // After the message of a beaten record: the record, the box that holds it and its value,
     // and the red box to type a name into.
     void announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::string &record);

@@ -142,6 +142,12 @@ void TForm1::announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::strin
     }
 }
 
+void TForm1::announceWin() { announce("You won the round."); }
+
+void TForm1::announceLoss() { announce("You lost the round. The word was " + state.word + "."); }
+
+void TForm1::announceGiveUp() { announce("You gave up the round."); }
+
 void TForm1::announceAbout(bool shown)
 {
     announce(shown ? "About is shown over the window. Tab to it to read it; Space closes it."
