@@ -1,3 +1,4 @@
+#include "sound/cues.h"
 #include "ui/form1.h"
 
 std::array<TEdit *, 12> TForm1::spots()
@@ -19,7 +20,12 @@ std::array<TImage *, 10> TForm1::stages()
     return {&man1, &man2, &man3, &man4, &man5, &man6, &man7, &man8, &man9, &man10};
 }
 
-std::array<TEdit *, 6> TForm1::recordBoxes()
+std::array<Record, 3> TForm1::records()
 {
-    return {&toptime, &toptimename, &topGleft, &topGleftName, &topWinrow, &topWinrowName};
+    return {{{&Edit23, &toptime, &toptimename, kCueRecordCheer, "fastest time", "Top time",
+                 " tenths of a second", "fastest time, in tenths of a second"},
+        {&Edit26, &topGleft, &topGleftName, kCueGuessesRecord, "highest guesses left",
+            "Top guesses left", "", "most guesses left at a win"},
+        {&Edit5, &topWinrow, &topWinrowName, kCueRecordCheer, "most wins in a row",
+            "Top wins in a row", "", "most wins in a row"}}};
 }

@@ -1,6 +1,5 @@
 #include "platform/base/sysutils.h"
 #include "platform/widgets/dialogs.h"
-#include "sound/cues.h"
 #include "ui/form1.h"
 
 #include <algorithm>
@@ -32,66 +31,65 @@ void TForm1::reloadHighScores()
     for (std::string &line : state.highScores)
         state.scoreFile.readLine(line);
     state.scoreFile.close();
-    auto boxes = recordBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        // A beaten record waits in its red box, value and typed name, until a save has
-        // written it: a Begin that failed before the save leaves a round in which ticks reload.
-        if (boxes[i | 1]->color() == clRed)
+    const std::array<Record, 3> table = records();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        // A waiting record keeps its value and typed name: a Begin that failed before the save
+        // leaves a round in which ticks reload.
+        if (table[i].waitsForName())
             continue;
-        boxes[i]->setText(state.highScores[i]);
+        table[i].value->setText(state.highScores[2 * i]);
+        table[i].holder->setText(state.highScores[2 * i + 1]);
     }
 }
 
-void TForm1::announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox,
-    const char *cue, const std::string &record, const std::string &shownValue)
+void TForm1::beatRecord(
+    const Record &record, const std::string &value, const std::string &shownValue)
 {
-    valueBox.setText(value);
-    nameBox.setColor(clRed);
-    nameBox.setReadOnly(false);
+    record.value->setText(value);
+    record.holder->setColor(clRed);
+    record.holder->setReadOnly(false);
     // A cue that cannot play is reported, and the record still gets its message and the later
     // records their check.
     if (Csound.isChecked())
-        dispatch([&] { dplayer(cue); });
-    MessageDlg("You have got a new high score! The new " + record + " is " + shownValue
-            + ". You can now enter your name in the now red box.",
+        dispatch([&] { dplayer(record.cue); });
+    MessageDlg("You have got a new high score! The new " + std::string(record.message) + " is "
+            + shownValue + ". You can now enter your name in the now red box.",
         mtInformation);
-    announceNewRecord(valueBox, nameBox, record);
+    announceNewRecord(record);
 }
 
 void TForm1::checkRecords()
 {
-    const std::int32_t fastest = StrToInt(toptime.text());
+    const auto [timeRecord, guessesRecord, runRecord] = records();
+    const std::int32_t fastest = StrToInt(timeRecord.value->text());
     if (state.ticks < fastest)
-        announceRecord(toptime, IntToStr(state.ticks), toptimename, kCueRecordCheer, "fastest time",
-            time.text());
+        beatRecord(timeRecord, IntToStr(state.ticks), time.text());
 
-    const std::int32_t mostGuessesLeft = StrToInt(topGleft.text());
+    const std::int32_t mostGuessesLeft = StrToInt(guessesRecord.value->text());
     const std::int32_t guessesLeft = StrToInt(Gleft.text());
     if (guessesLeft > mostGuessesLeft)
-        announceRecord(topGleft, Gleft.text(), topGleftName, kCueGuessesRecord,
-            "highest guesses left", Gleft.text());
+        beatRecord(guessesRecord, Gleft.text(), Gleft.text());
 
-    const std::int32_t longestRun = StrToInt(topWinrow.text());
+    const std::int32_t longestRun = StrToInt(runRecord.value->text());
     const std::int32_t run = StrToInt(Winrow.text());
     if (run > longestRun)
-        announceRecord(topWinrow, Winrow.text(), topWinrowName, kCueRecordCheer,
-            "most wins in a row", Winrow.text());
+        beatRecord(runRecord, Winrow.text(), Winrow.text());
 }
 
 void TForm1::savePendingNames()
 {
-    TEdit *names[] = {&toptimename, &topGleftName, &topWinrowName};
-    if (std::none_of(
-            std::begin(names), std::end(names), [](TEdit *name) { return name->color() == clRed; }))
+    const std::array<Record, 3> table = records();
+    if (std::none_of(table.begin(), table.end(), [](const Record &r) { return r.waitsForName(); }))
         return;
-    auto boxes = recordBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        state.highScores[i] = boxes[i]->text();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        state.highScores[2 * i] = table[i].value->text();
+        state.highScores[2 * i + 1] = table[i].holder->text();
+    }
     // Settled only once written: a save that fails leaves the records waiting for the next.
     writeTable(state.scoreFile, state.highScores);
-    for (TEdit *name : names) {
-        name->setColor(clWindow);
-        name->setReadOnly(true);
+    for (const Record &record : table) {
+        record.holder->setColor(clWindow);
+        record.holder->setReadOnly(true);
     }
 }
 

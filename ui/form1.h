@@ -9,6 +9,23 @@
 #include <cstddef>
 #include <string>
 
+// One of the records the records file keeps: its boxes, what beating it plays and says, and
+// the words a screen reader names it with.
+struct Record
+{
+    TEdit *label; // "Top:"
+    TEdit *value;
+    TEdit *holder;
+    const char *cue; // played when the record is beaten
+    const char *message; // "The new <message> is ..."
+    const char *spoken; // the value box to a screen reader
+    const char *unit; // spoken after the value
+    const char *description; // what a screen reader adds to the value box
+
+    // A beaten record waits, its holder's box red, until a save has written it.
+    bool waitsForName() const { return holder->color() == clRed; }
+};
+
 class TForm1 : public TForm
 {
 public:
@@ -20,7 +37,8 @@ public:
     std::array<TEdit *, 12> spots(); // spot1 to spot12
     std::array<TButton *, 26> letterPad(); // buta to butz
     std::array<TImage *, 10> stages(); // man1 to man10
-    std::array<TEdit *, 6> recordBoxes(); // in the records file's line order
+    // In the records file's order, where each takes two lines: its value, then its holder.
+    std::array<Record, 3> records();
 
     // game/round_start.cpp
     void startClick(TObject *Sender);
@@ -70,9 +88,9 @@ public:
     void announceWin();
     void announceLoss();
     void announceGiveUp();
-    // After the message of a beaten record: the record, the box that holds it and its value,
-    // and the red box to type a name into.
-    void announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::string &record);
+    // After the message of a beaten record: the record, its value, and the red box to type a
+    // name into.
+    void announceNewRecord(const Record &record);
 
     // ui/side_commands.cpp
     void BHelpClick(TObject *Sender);
@@ -119,8 +137,7 @@ private:
     void loseRound();
 
     // game/high_scores.cpp
-    void announceRecord(TEdit &valueBox, const std::string &value, TEdit &nameBox, const char *cue,
-        const std::string &record, const std::string &shownValue);
+    void beatRecord(const Record &record, const std::string &value, const std::string &shownValue);
 };
 
 // The letter pad, a to z: each letter's button and the handler of its click.

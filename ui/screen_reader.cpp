@@ -32,6 +32,14 @@ std::string spokenSpot(const std::string &boxText)
     return spoken(boxText);
 }
 
+// "Holder of the top time", for the record whose value is "Top time".
+std::string holderName(const Record &record)
+{
+    std::string name = record.spoken;
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    return "Holder of the " + name;
+}
+
 std::string guessesLeft(const std::string &count)
 {
     if (count == "0")
@@ -45,6 +53,12 @@ void TForm1::describeForScreenReaders()
 {
     setAccessibleRole(*this, AccessibleRole::Frame);
 
+    const auto labelled = [](TEdit &label, const std::string &labelName, TEdit &value,
+                              const std::string &valueName) {
+        setAccessibleName(label, labelName);
+        setAccessibleName(value, valueName);
+        setAccessibleLabel(value, label);
+    };
     struct Pair
     {
         TEdit &label;
@@ -53,35 +67,28 @@ void TForm1::describeForScreenReaders()
         const char *valueName;
     };
     // Where the label box alone would leave the listener guessing, both carry the full name.
-    const std::array<Pair, 9> pairs{
+    const std::array<Pair, 6> pairs{
         {{Edit16, Lleft, "Letters Left:", "Letters Left:"}, {Edit29, score, "Score:", "Score:"},
             {Edit19, outof, "out of", "out of"}, {Edit17, Gleft, "Guesses Left:", "Guesses Left:"},
             {Edit2, time, "Time:", "Time in seconds:"},
-            {Edit23, toptime, "Top time:", "Top time in tenths of a second:"},
-            {Edit26, topGleft, "Top guesses left:", "Top guesses left:"},
-            {Edit1, Winrow, "Wins in a row:", "Wins in a row:"},
-            {Edit5, topWinrow, "Top wins in a row:", "Top wins in a row:"}}};
-    for (const Pair &pair : pairs) {
-        setAccessibleName(pair.label, pair.labelName);
-        setAccessibleName(pair.value, pair.valueName);
-        setAccessibleLabel(pair.value, pair.label);
-    }
+            {Edit1, Winrow, "Wins in a row:", "Wins in a row:"}}};
+    for (const Pair &pair : pairs)
+        labelled(pair.label, pair.labelName, pair.value, pair.valueName);
     // Screen readers read a labelled box by its label's text, and three of those say "Top:".
     setAccessibleDescription(time, "seconds");
-    setAccessibleDescription(toptime, "fastest time, in tenths of a second");
-    setAccessibleDescription(topGleft, "most guesses left at a win");
-    setAccessibleDescription(topWinrow, "most wins in a row");
-
-    for (TEdit *holder : {&toptimename, &topGleftName, &topWinrowName}) {
-        setAccessibleDescription(*holder, [holder] {
-            return holder->color() == clRed ? std::string("new record: type your name here")
-                                            : std::string();
+    for (const Record &record : records()) {
+        const std::string spoken = record.spoken;
+        const std::string unit = record.unit;
+        labelled(*record.label, spoken + ":", *record.value,
+            spoken + (unit.empty() ? "" : " in" + unit) + ":");
+        setAccessibleDescription(*record.value, record.description);
+        setAccessibleName(*record.holder, holderName(record));
+        setAccessibleDescription(*record.holder, [record] {
+            return record.waitsForName() ? std::string("new record: type your name here")
+                                         : std::string();
         });
-        refreshAccessibleDescription(*holder);
+        refreshAccessibleDescription(*record.holder);
     }
-    setAccessibleName(toptimename, "Holder of the top time");
-    setAccessibleName(topGleftName, "Holder of the top guesses left");
-    setAccessibleName(topWinrowName, "Holder of the top wins in a row");
 
     const std::array<TImage *, 11> pictures{
         &Image4, &man1, &man2, &man3, &man4, &man5, &man6, &man7, &man8, &man9, &man10};
@@ -120,26 +127,11 @@ void TForm1::announceRound()
         + guessesLeft(Gleft.text()));
 }
 
-void TForm1::announceNewRecord(TEdit &valueBox, TEdit &nameBox, const std::string &record)
+void TForm1::announceNewRecord(const Record &record)
 {
-    struct Box
-    {
-        TEdit *value;
-        TEdit *holder;
-        const char *valueName;
-        const char *unit;
-        const char *holderName;
-    };
-    const std::array<Box, 3> boxes{{{&toptime, &toptimename, "Top time", " tenths of a second",
-                                        "Holder of the top time"},
-        {&topGleft, &topGleftName, "Top guesses left", "", "Holder of the top guesses left"},
-        {&topWinrow, &topWinrowName, "Top wins in a row", "", "Holder of the top wins in a row"}}};
-    for (const Box &box : boxes) {
-        if (box.value != &valueBox || box.holder != &nameBox)
-            continue;
-        announce("New record, " + record + ": " + box.valueName + " holds " + valueBox.text()
-            + box.unit + ". Type your name into the red box " + box.holderName + ".");
-    }
+    announce("New record, " + std::string(record.message) + ": " + record.spoken + " holds "
+        + record.value->text() + record.unit + ". Type your name into the red box "
+        + holderName(record) + ".");
 }
 
 void TForm1::announceWin() { announce("You won the round."); }
