@@ -93,10 +93,13 @@ void setBlackText(QWidget *widget)
     widget->setPalette(palette);
 }
 
-void describe(TControl &control, const char *name, const QString &role)
+// The name tests and scripts find a control by; and, for a control ui/screen_reader.cpp leaves
+// unnamed, the name a screen reader gives it.
+void describe(TControl &control, const char *name, const QString &role = {})
 {
     control.widget()->setObjectName(QString::fromLatin1(name));
-    control.widget()->setAccessibleName(role);
+    if (!role.isNull())
+        control.widget()->setAccessibleName(role);
 }
 
 struct PadKey
@@ -129,7 +132,7 @@ TForm1::TForm1()
 
     std::vector<QWidget *> tabOrder;
     auto edit = [&](TEdit &box, const char *name, int left, int top, int width, int height,
-                    const char *text, Box kind, const QString &role) {
+                    const char *text, Box kind, const QString &role = {}) {
         box.create(*this, left, top, width, height);
         box.setText(text);
         box.setReadOnly(kind == Box::ReadOnly);
@@ -174,20 +177,20 @@ TForm1::TForm1()
 
     percent.create(*this, 288, 120, 41, 25);
     percent.setKind(gkText);
-    describe(percent, "percent", QStringLiteral("rounds won, percent"));
+    describe(percent, "percent");
     ManCount.create(*this, 496, 64, 41, 257);
     ManCount.setKind(gkVerticalBar);
     ManCount.setForeColor(clBlue);
     ManCount.setBackColor(clBtnFace);
     ManCount.setMaxValue(10);
-    describe(ManCount, "ManCount", QStringLiteral("guesses left, bar"));
+    describe(ManCount, "ManCount");
     TimeCount.create(*this, 96, 256, 25, 25);
     TimeCount.setKind(gkPie);
     TimeCount.setBorderStyle(bsNone);
     TimeCount.setForeColor(clRed);
     TimeCount.setBackColor(clBlue);
     TimeCount.setMaxValue(10);
-    describe(TimeCount, "TimeCount", QStringLiteral("time, pie"));
+    describe(TimeCount, "TimeCount");
 
     edit(Edit3, "Edit3", 24, 8, 497, 49, "LETTERGRIM", Box::ReadOnly, QStringLiteral("title"));
     Edit3.setColor(clScrollBar);
@@ -202,12 +205,11 @@ TForm1::TForm1()
     spot(spot4, 4);
     spot(spot5, 5);
     spot(spot6, 6);
-    edit(score, "score", 176, 120, 33, 25, "0", Box::ReadOnly, QStringLiteral("rounds won"));
-    edit(outof, "outof", 248, 120, 33, 25, "0", Box::ReadOnly, QStringLiteral("rounds played"));
+    edit(score, "score", 176, 120, 33, 25, "0", Box::ReadOnly);
+    edit(outof, "outof", 248, 120, 33, 25, "0", Box::ReadOnly);
     spot(spot8, 8);
     spot(spot7, 7);
-    edit(Edit16, "Edit16", 8, 120, 81, 24, "Letters Left:", Box::ReadOnly,
-        QStringLiteral("letters left label"));
+    edit(Edit16, "Edit16", 8, 120, 81, 24, "Letters Left:", Box::ReadOnly);
 
     for (const PadKey &key : kPad) {
         const LetterKey &letter = kLetterKeys[key.letter - 'a'];
@@ -217,28 +219,22 @@ TForm1::TForm1()
             QStringLiteral("letter %1").arg(QLatin1Char(capital[0])), letter.click);
     }
 
-    edit(Edit17, "Edit17", 8, 288, 97, 24, "Guesses Left:", Box::ReadOnly,
-        QStringLiteral("guesses left label"));
-    edit(Gleft, "Gleft", 104, 288, 25, 24, "0", Box::ReadOnly, QStringLiteral("guesses left"));
+    edit(Edit17, "Edit17", 8, 288, 97, 24, "Guesses Left:", Box::ReadOnly);
+    edit(Gleft, "Gleft", 104, 288, 25, 24, "0", Box::ReadOnly);
     Gleft.OnDblClick = [this](TObject *sender) { GleftDblClick(sender); };
-    edit(Edit19, "Edit19", 208, 120, 41, 24, "out of", Box::ReadOnly,
-        QStringLiteral("out of label"));
+    edit(Edit19, "Edit19", 208, 120, 41, 24, "out of", Box::ReadOnly);
     spot(spot9, 9);
     spot(spot10, 10);
     spot(spot11, 11);
-    edit(Edit2, "Edit2", 8, 256, 41, 24, "Time:", Box::ReadOnly, QStringLiteral("time label"));
-    edit(time, "time", 48, 256, 41, 24, "0", Box::ReadOnly, QStringLiteral("time"));
-    edit(Edit23, "Edit23", 128, 256, 33, 24, "Top:", Box::ReadOnly,
-        QStringLiteral("top time label"));
-    edit(toptime, "toptime", 160, 256, 33, 24, "", Box::ReadOnly, QStringLiteral("top time"));
-    edit(Edit26, "Edit26", 136, 288, 33, 24, "Top:", Box::ReadOnly,
-        QStringLiteral("top guesses left label"));
+    edit(Edit2, "Edit2", 8, 256, 41, 24, "Time:", Box::ReadOnly);
+    edit(time, "time", 48, 256, 41, 24, "0", Box::ReadOnly);
+    edit(Edit23, "Edit23", 128, 256, 33, 24, "Top:", Box::ReadOnly);
+    edit(toptime, "toptime", 160, 256, 33, 24, "", Box::ReadOnly);
+    edit(Edit26, "Edit26", 136, 288, 33, 24, "Top:", Box::ReadOnly);
     Edit26.OnDblClick = [this](TObject *sender) { Edit26DblClick(sender); };
-    edit(topGleft, "topGleft", 168, 288, 25, 24, "", Box::ReadOnly,
-        QStringLiteral("top guesses left"));
+    edit(topGleft, "topGleft", 168, 288, 25, 24, "", Box::ReadOnly);
     topGleft.OnDblClick = [this](TObject *sender) { topGleftDblClick(sender); };
-    edit(
-        Edit29, "Edit29", 120, 120, 49, 24, "Score:", Box::ReadOnly, QStringLiteral("score label"));
+    edit(Edit29, "Edit29", 120, 120, 49, 24, "Score:", Box::ReadOnly);
     spot(spot12, 12);
 
     button(
@@ -249,10 +245,8 @@ TForm1::TForm1()
     button(start, "start", 8, 152, 321, 97, "Begin", QStringLiteral("Begin"), &TForm1::startClick);
     edit(answer, "answer", 184, 48, 161, 24, "", Box::Editable, QStringLiteral("answer"));
     answer.hide();
-    edit(toptimename, "toptimename", 200, 256, 129, 24, "", Box::Editable,
-        QStringLiteral("top time holder"));
-    edit(topGleftName, "topGleftName", 200, 288, 129, 24, "", Box::Editable,
-        QStringLiteral("top guesses left holder"));
+    edit(toptimename, "toptimename", 200, 256, 129, 24, "", Box::Editable);
+    edit(topGleftName, "topGleftName", 200, 288, 129, 24, "", Box::Editable);
 
     MediaPlayer1.create(*this, 472, 24, 29, 30);
     MediaPlayer1.hide();
@@ -265,20 +259,16 @@ TForm1::TForm1()
     checkBox(Csound, "Csound", 480, 328, 57, 17, "Sound", QStringLiteral("sound on"));
     checkBox(Cwait, "Cwait", 464, 40, 49, 17, "wait", QStringLiteral("wait for sounds"));
     Cwait.hide();
-    edit(Lleft, "Lleft", 88, 120, 25, 24, "26", Box::Editable, QStringLiteral("letters left"));
+    edit(Lleft, "Lleft", 88, 120, 25, 24, "26", Box::Editable);
     button(BHelp, "BHelp", 408, 328, 57, 17, "Help", QStringLiteral("Help"), &TForm1::BHelpClick);
     button(
         BAbout, "BAbout", 344, 328, 57, 17, "About", QStringLiteral("About"), &TForm1::BAboutClick);
     const std::size_t aboutTabPosition = tabOrder.size();
-    edit(Edit1, "Edit1", 8, 320, 97, 24, "Wins in a row:", Box::ReadOnly,
-        QStringLiteral("wins in a row label"));
-    edit(Winrow, "Winrow", 104, 320, 25, 24, "0", Box::ReadOnly, QStringLiteral("wins in a row"));
-    edit(Edit5, "Edit5", 136, 320, 33, 24, "Top:", Box::ReadOnly,
-        QStringLiteral("top wins in a row label"));
-    edit(topWinrow, "topWinrow", 168, 320, 25, 24, "", Box::ReadOnly,
-        QStringLiteral("top wins in a row"));
-    edit(topWinrowName, "topWinrowName", 200, 320, 129, 24, "", Box::ReadOnly,
-        QStringLiteral("top wins in a row holder"));
+    edit(Edit1, "Edit1", 8, 320, 97, 24, "Wins in a row:", Box::ReadOnly);
+    edit(Winrow, "Winrow", 104, 320, 25, 24, "0", Box::ReadOnly);
+    edit(Edit5, "Edit5", 136, 320, 33, 24, "Top:", Box::ReadOnly);
+    edit(topWinrow, "topWinrow", 168, 320, 25, 24, "", Box::ReadOnly);
+    edit(topWinrowName, "topWinrowName", 200, 320, 129, 24, "", Box::ReadOnly);
 
     About.create(*this, 8, 64, 529, 281);
     About.setLines(kAboutLines);
