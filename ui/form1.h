@@ -45,7 +45,8 @@ public:
 
     // game/clock_tick.cpp
     void Timer1Timer(TObject *Sender);
-    void Button1Click(TObject *Sender);
+
+    // game/guesses.cpp
     void butaClick(TObject *Sender);
     void butbClick(TObject *Sender);
     void butcClick(TObject *Sender);
@@ -72,6 +73,9 @@ public:
     void butxClick(TObject *Sender);
     void butyClick(TObject *Sender);
     void butzClick(TObject *Sender);
+
+    // game/round_end.cpp
+    void Button1Click(TObject *Sender);
 
     // game/high_scores.cpp
     void reloadHighScores();
@@ -130,9 +134,11 @@ public:
     TTimer Timer1;
 
 private:
-    // game/clock_tick.cpp
+    // game/guesses.cpp
     void takeGuess(TButton &button, char letter);
     void evaluateGuess();
+
+    // game/round_end.cpp
     void winRound();
     void loseRound();
 
