@@ -16,6 +16,8 @@ struct GameState
     bool playing = false;
     // Wide enough that no real round wraps it; saturates rather than going negative.
     std::int32_t ticks = 0;
+    // The records file's lines, kept from one tick's reload to the next so that their strings
+    // are not made again each time.
     std::array<std::string, 6> highScores;
     TextFile wordFile;
     TextFile scoreFile;
