@@ -218,7 +218,7 @@ int FileRewrite::start(const std::string &path)
 
     if (S_ISDIR(st.st_mode))
         return EISDIR;
-    // Nothing but a regular file is opened: a named pipe would block, a device is no table.
+    // Nothing but a regular file is opened: a named pipe would block, a device holds no text.
     if (!S_ISREG(st.st_mode))
         return EACCES;
     // Root may write anything; a read-only file is refused all the same.
@@ -308,7 +308,7 @@ int FileRewrite::replaceThroughTemporary(bool &tryInPlace)
 
 // The new text goes over the old from the first byte in one write: a kill leaves the old text
 // or the new one, and a longer old text is cut only after the new one is on disk. Until then
-// the old text's rest follows the new seven lines, where the reload does not look.
+// the old text's rest follows the new text.
 int FileRewrite::rewriteInPlace()
 {
     DiskIo &io = current<DiskIo>();
@@ -335,7 +335,7 @@ int FileRewrite::rewriteInPlace()
     if (err == 0 && io.fsync(m_fd) != 0)
         err = errno;
     // The undo holds only what the new text covers: once the old text's rest is cut off, the
-    // new text is the only whole table left to keep.
+    // new text is the only whole text left to keep.
     bool cut = false;
     if (err == 0 && now.st_size > static_cast<off_t>(size)) {
         if (io.ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
