@@ -161,7 +161,6 @@ public:
     Temporary(const Temporary &) = delete;
     Temporary &operator=(const Temporary &) = delete;
 
-    int fd() const { return m_fd; }
     const std::string &path() const { return m_path; }
     // Closed to learn of a late write error; a second descriptor keeps the lock until the end.
     int close()
