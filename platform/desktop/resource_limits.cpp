@@ -1,7 +1,7 @@
 #include "platform/desktop/resource_limits.h"
 
-#include <QString>
-#include <QtGlobal>
+#include "platform/desktop/qt_messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +28,11 @@ constexpr std::size_t kThreadStack = 512 * 1024;
 
 void *nothing(void *) { return nullptr; }
 
-QtMessageHandler passOn = nullptr;
-
 constexpr char kThreadNotStarted[] = "QThread::start: Thread creation error (";
 constexpr char kNoPipe[] = "QThreadPipe: Unable to create pipe: ";
 constexpr char kCaughtInLoop[] = "Qt has caught an exception thrown from an event handler";
 
-void watchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+bool watchMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     const std::string line = text.toStdString();
     endIfThreadFailed(line);
@@ -44,10 +42,7 @@ void watchMessage(QtMsgType type, const QMessageLogContext &context, const QStri
     if (type == QtFatalMsg)
         endWith(line.substr(0, line.find('\n')));
     // The exception itself is named once it reaches the end of the program.
-    if (line.starts_with(kCaughtInLoop))
-        return;
-    if (passOn)
-        passOn(type, context, text);
+    return !line.starts_with(kCaughtInLoop);
 }
 
 [[noreturn]] void endOnUncaught()
@@ -111,6 +106,6 @@ void meetResourceLimits()
 
 void endOnFatalFailures()
 {
-    passOn = qInstallMessageHandler(watchMessage);
+    watchQtMessages(watchMessage);
     std::set_terminate(endOnUncaught);
 }

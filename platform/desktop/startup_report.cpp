@@ -1,5 +1,6 @@
 #include "platform/desktop/startup_report.h"
 
+#include "platform/desktop/qt_messages.h"
 #include "platform/desktop/resource_limits.h"
 
 #include <QLoggingCategory>
@@ -210,7 +211,7 @@ void startupFilter(QLoggingCategory *category)
 
 // Qt's messages while the platform starts wait; if it cannot start, one line says why and the
 // game ends without an abort, which would leave a core file in the game folder.
-void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+bool holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const std::lock_guard<std::mutex> lock(heldMutex);
     endIfThreadFailed(text.toStdString());
@@ -221,22 +222,21 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
     const bool forced = type == QtDebugMsg && context.category
         && std::strcmp(context.category, kLoaderCategory) == 0 && !loaderDebugWanted;
     heldMessages.push_back({type, context.category, text, !forced});
+    return false;
 }
-
-QtMessageHandler previousHandler = nullptr;
 
 } // namespace
 
 void holdStartupMessages()
 {
-    previousHandler = qInstallMessageHandler(holdStartupMessage);
+    watchQtMessages(holdStartupMessage);
     previousFilter = QLoggingCategory::installFilter(startupFilter);
 }
 
 void releaseStartupMessages()
 {
     QLoggingCategory::installFilter(previousFilter);
-    qInstallMessageHandler(previousHandler);
+    watchQtMessages(nullptr);
     for (const HeldMessage &message : heldMessages)
         if (message.shown)
             qt_message_output(message.type,
