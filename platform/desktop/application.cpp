@@ -1,6 +1,7 @@
 #include "platform/desktop/application.h"
 
 #include "platform/base/charset.h"
+#include "platform/desktop/fatal_failures.h"
 #include "platform/desktop/palette.h"
 #include "platform/desktop/resource_limits.h"
 #include "platform/desktop/startup_report.h"

@@ -1,14 +1,12 @@
 #include "platform/desktop/startup_report.h"
 
+#include "platform/desktop/fatal_failures.h"
 #include "platform/desktop/qt_messages.h"
-#include "platform/desktop/resource_limits.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -215,10 +213,8 @@ bool holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const
 {
     const std::lock_guard<std::mutex> lock(heldMutex);
     endIfThreadFailed(text.toStdString());
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "lettergrim: %s\n", startFailure(text).c_str());
-        std::_Exit(1);
-    }
+    if (type == QtFatalMsg)
+        exitWithCause(startFailure(text));
     const bool forced = type == QtDebugMsg && context.category
         && std::strcmp(context.category, kLoaderCategory) == 0 && !loaderDebugWanted;
     heldMessages.push_back({type, context.category, text, !forced});
