@@ -6,7 +6,6 @@
 #include "platform/widgets/focus.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -14,36 +13,19 @@ namespace {
 // The window's place is taken from the primary monitor's free area, and the window is kept
 // whole on a monitor. Its frame is known only once the window manager has framed it: then the
 // client area becomes the outer bounds less the frame, but never smaller than the layout.
-class FormWidget : public QWidget
+class FormWidget : public FocusKeepingWindow
 {
     Q_OBJECT
 
 public:
     FormWidget(const QRect &outer)
-        : QWidget(nullptr, kFlags)
+        : FocusKeepingWindow(nullptr, kFlags)
         , m_outer(outer)
     {
         const QList<QRect> monitors = monitorAreas();
         m_place = outer.topLeft() + (monitors.isEmpty() ? QPoint() : monitors.front().topLeft());
         resize(outer.size());
         move(keptOnMonitor(QRect(m_place, outer.size()), monitors).topLeft());
-    }
-
-    // Hiding or disabling the focused control leaves the focus with the window itself, as the
-    // classic platform does, instead of handing it to the next control (which would select an
-    // edit box's text and take the keys typed next). Tab goes on from the control left behind.
-    void keepFocusOff(QWidget *control, const std::function<void()> &change)
-    {
-        QWidget *focus = focusWidget();
-        if (!focus || (focus != control && !control->isAncestorOf(focus))) {
-            change();
-            return;
-        }
-        m_holdingFocus = true;
-        change();
-        m_holdingFocus = false;
-        m_leftBehind = control;
-        setFocus(Qt::OtherFocusReason);
     }
 
 protected:
@@ -62,32 +44,9 @@ protected:
         return result;
     }
 
-    bool focusNextPrevChild(bool next) override
-    {
-        if (m_holdingFocus)
-            return true;
-        if (focusWidget() == this && m_leftBehind) {
-            QWidget *from = m_leftBehind;
-            m_leftBehind = nullptr;
-            for (QWidget *w = step(from, next); w && w != from; w = step(w, next)) {
-                if (w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
-                    && (w->focusPolicy() & Qt::TabFocus)) {
-                    w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                    return true;
-                }
-            }
-        }
-        return QWidget::focusNextPrevChild(next);
-    }
-
 private:
     static constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-
-    static QWidget *step(QWidget *w, bool next)
-    {
-        return next ? w->nextInFocusChain() : w->previousInFocusChain();
-    }
 
     // Where the controls reach, hidden ones included.
     QSize layoutFloor() const
@@ -116,19 +75,9 @@ private:
     QRect m_outer;
     QPoint m_place; // the outer bounds' top-left on the desktop
     bool m_fitted = false;
-    bool m_holdingFocus = false;
-    QPointer<QWidget> m_leftBehind;
 };
 
 } // namespace
-
-void takeAway(QWidget *control, const std::function<void()> &change)
-{
-    if (auto *form = qobject_cast<FormWidget *>(control->window()))
-        form->keepFocusOff(control, change);
-    else
-        change();
-}
 
 TForm::TForm() = default;
 
