@@ -1,6 +1,7 @@
 #include "platform/a11y/covers.h"
 
 #include "platform/a11y/traits.h"
+#include "platform/widgets/covering.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -43,13 +44,8 @@ private:
         QWidget *form = control->parentWidget();
         if (!form || !forms().contains(form))
             return;
-        const QObjectList &siblings = form->children();
-        const QRect place = control->geometry();
-        for (qsizetype i = 0, self = siblings.indexOf(control); i < self; ++i) {
-            auto *below = qobject_cast<QWidget *>(siblings[i]);
-            if (below && !below->isHidden() && place.contains(below->geometry()))
-                tellCover(below);
-        }
+        for (QWidget *below : controlsUnder(control))
+            tellCover(below);
     }
 };
 
