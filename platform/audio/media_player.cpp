@@ -79,16 +79,6 @@ constexpr sf_count_t kChunkFrames = 2048;
 
 } // namespace
 
-int SoundSystem::openPlayback(snd_pcm_t **pcm, const char *name, int mode)
-{
-    return sound().snd_pcm_open(pcm, name, SND_PCM_STREAM_PLAYBACK, mode);
-}
-
-long SoundSystem::writeFrames(snd_pcm_t *pcm, const void *frames, unsigned long count)
-{
-    return sound().snd_pcm_writei(pcm, frames, count);
-}
-
 struct TMediaPlayer::Device
 {
     SNDFILE *file = nullptr;
