@@ -3,7 +3,6 @@
 #include "platform/base/clock.h"
 
 #include <charconv>
-#include <ctime>
 #include <random>
 
 EInOutError::EInOutError(IoCode code)
@@ -112,18 +111,6 @@ std::string IntToStr(std::int32_t value)
     char digits[12];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     return std::string(digits, result.ptr);
-}
-
-std::uint32_t Clock::hundredthsSinceMidnight()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const auto hundredths = static_cast<std::uint32_t>(now.tv_nsec / 10'000'000);
-    return ((static_cast<std::uint32_t>(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec)
-        * 100
-        + hundredths;
 }
 
 void Randomize() { RandSeed(current<Clock>().hundredthsSinceMidnight()); }
