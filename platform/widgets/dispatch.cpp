@@ -1,3 +1,5 @@
+#include "platform/widgets/dispatch.h"
+
 #include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/handlers.h"

@@ -20,6 +20,3 @@ template <typename OnError> void runHandler(const std::function<void()> &handler
         onError(Exception("Out of memory"));
     }
 }
-
-// Shows the error report for a failure, one report on screen at a time.
-void reportFailure(const Exception &error);

@@ -1,4 +1,5 @@
 #include "platform/widgets/controls.h"
+#include "platform/widgets/dispatch.h"
 #include "platform/widgets/handlers.h"
 
 #include <QAbstractEventDispatcher>
