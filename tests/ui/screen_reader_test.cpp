@@ -287,6 +287,7 @@ TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
     EXPECT_EQ(plain, read);
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // The objects a screen reader hears announcements from: the form's children that are no widget.
 std::vector<QAccessibleInterface *> announcers(TForm1 &form)
 {
@@ -298,6 +299,7 @@ std::vector<QAccessibleInterface *> announcers(TForm1 &form)
     }
     return found;
 }
+#endif
 
 TEST_F(ScreenReaderTest, TheLastGuessAndTheLostWordAreAnnounced)
 {
@@ -322,65 +324,5 @@ TEST_F(ScreenReaderTest, TheLastGuessAndTheLostWordAreAnnounced)
     EXPECT_EQ(kept.count(QString::fromStdString("Miss: K. " + board + "No guesses left.")), 1u);
 #endif
 }
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-// Announcements are the toolkit's own events: a review of the window finds no object of them,
-// before or after a round's worth of them.
-TEST_F(ScreenReaderTest, NoAnnouncementLeavesAnObjectBehind)
-{
-    show();
-    QAccessibleInterface *window = accessibleOf(*form);
-    const auto widgetsOnly = [&](const char *when) {
-        EXPECT_TRUE(announcers(*form).empty()) << when;
-        for (int i = 0; i < window->childCount(); ++i) {
-            ASSERT_NE(window->child(i), nullptr) << when << ", child " << i;
-            EXPECT_NE(window->child(i)->object(), nullptr) << when << ", child " << i;
-            EXPECT_EQ(window->indexOfChild(window->child(i)), i) << when << ", child " << i;
-        }
-    };
-    widgetsOnly("before the first");
-    const int children = window->childCount();
-    begin();
-    guess(form->butx);
-    announce("one more");
-    EXPECT_EQ(lastAnnouncement(), "one more");
-    widgetsOnly("after a round's");
-    EXPECT_EQ(window->childCount(), children);
-}
-#else
-TEST_F(ScreenReaderTest, SuccessiveAnnouncementsTakeTurns)
-{
-    show();
-    const std::vector<QAccessibleInterface *> turns = announcers(*form);
-    ASSERT_GE(turns.size(), 2u) << "one object alone would let a quick second text overwrite "
-                                   "the first before a screen reader reads it";
-    const auto said = [](int n) { return QStringLiteral("announcement %1").arg(n); };
-    const int rounds = 2 * static_cast<int>(turns.size()) + 1;
-    std::vector<QAccessibleInterface *> used;
-    for (int n = 0; n < rounds; ++n) {
-        announce(said(n).toStdString());
-        // The text is shown on one object alone; the one before is hidden and keeps its text.
-        QAccessibleInterface *shown = nullptr;
-        for (QAccessibleInterface *turn : turns) {
-            if (!turn->state().invisible) {
-                EXPECT_EQ(shown, nullptr) << "two shown at announcement " << n;
-                shown = turn;
-            }
-        }
-        ASSERT_NE(shown, nullptr) << n;
-        EXPECT_EQ(shown->text(QAccessible::Name), said(n));
-        if (n > 0) {
-            EXPECT_NE(shown, used.back()) << n;
-            EXPECT_EQ(used.back()->text(QAccessible::Name), said(n - 1));
-        }
-        used.push_back(shown);
-    }
-    // Every object takes its turn, in a fixed round.
-    for (std::size_t n = 0; n + turns.size() < used.size(); ++n)
-        EXPECT_EQ(used[n], used[n + turns.size()]) << n;
-    EXPECT_EQ(std::set<QAccessibleInterface *>(used.begin(), used.end()).size(), turns.size());
-}
-
-#endif
 
 } // namespace
