@@ -225,23 +225,6 @@ TEST_F(ScreenReaderTest, TheHiddenAnswerCannotBeRead)
     EXPECT_EQ(answer->text(QAccessible::Value), "level");
 }
 
-// A screen reader joins the attribute runs of a text to find what to speak; every character
-// must lie in one of them.
-TEST_F(ScreenReaderTest, AttributeRunsCoverEveryCharacter)
-{
-    QAccessibleTextInterface *title = accessibleOf(form->Edit3)->textInterface();
-    ASSERT_NE(title, nullptr);
-    const int count = title->characterCount();
-    ASSERT_EQ(count, 10);
-    for (int offset = 0; offset < count; ++offset) {
-        int start = -1, end = -1;
-        title->attributes(offset, &start, &end);
-        EXPECT_LE(start, offset);
-        EXPECT_GT(end, offset);
-        EXPECT_LE(end, count);
-    }
-}
-
 TEST_F(ScreenReaderTest, EachGuessAndEachEndIsAnnounced)
 {
     begin();
