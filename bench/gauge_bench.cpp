@@ -9,9 +9,10 @@
 
 namespace {
 
-GaugeFace faceOf(TGaugeKind kind, TGaugeBorderStyle border)
+GaugeFace faceOf(TGaugeKind kind, TGaugeBorderStyle border, qreal ratio)
 {
     GaugeFace face;
+    face.pixelRatio = ratio;
     face.kind = kind;
     face.percent = 66;
     face.foreColor = 0xffff0000;
@@ -21,10 +22,10 @@ GaugeFace faceOf(TGaugeKind kind, TGaugeBorderStyle border)
     return face;
 }
 
-void BM_RenderGauge(
-    benchmark::State &state, TGaugeKind kind, int width, int height, TGaugeBorderStyle border)
+void BM_RenderGauge(benchmark::State &state, TGaugeKind kind, int width, int height,
+    TGaugeBorderStyle border, qreal ratio = 1)
 {
-    const GaugeFace face = faceOf(kind, border);
+    const GaugeFace face = faceOf(kind, border, ratio);
     const QSize size(width, height);
     for (auto _ : state)
         benchmark::DoNotOptimize(renderGauge(face, size).constBits());
@@ -38,6 +39,15 @@ BENCHMARK_CAPTURE(BM_RenderGauge, pie_25x25, gkPie, 25, 25, bsNone)->Unit(benchm
 BENCHMARK_CAPTURE(BM_RenderGauge, horizontal_bar_257x41, gkHorizontalBar, 257, 41, bsSingle)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RenderGauge, needle_41x41, gkNeedle, 41, 41, bsSingle)
+    ->Unit(benchmark::kMicrosecond);
+// The same three on a scaled screen, where the text is filled from the font's outlines.
+BENCHMARK_CAPTURE(BM_RenderGauge, text_41x25_at2x, gkText, 41, 25, bsSingle, 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, text_41x25_at1_5x, gkText, 41, 25, bsSingle, 1.5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, vertical_bar_41x257_at2x, gkVerticalBar, 41, 257, bsSingle, 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderGauge, pie_25x25_at2x, gkPie, 25, 25, bsNone, 2)
     ->Unit(benchmark::kMicrosecond);
 
 // A change of Progress on one of the window's gauges, then the picture its repaint would copy.
