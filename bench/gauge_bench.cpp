@@ -36,10 +36,6 @@ BENCHMARK_CAPTURE(BM_RenderGauge, text_41x25, gkText, 41, 25, bsSingle)
 BENCHMARK_CAPTURE(BM_RenderGauge, vertical_bar_41x257, gkVerticalBar, 41, 257, bsSingle)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RenderGauge, pie_25x25, gkPie, 25, 25, bsNone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RenderGauge, horizontal_bar_257x41, gkHorizontalBar, 257, 41, bsSingle)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RenderGauge, needle_41x41, gkNeedle, 41, 41, bsSingle)
-    ->Unit(benchmark::kMicrosecond);
 // The same three on a scaled screen, where the text is filled from the font's outlines.
 BENCHMARK_CAPTURE(BM_RenderGauge, text_41x25_at2x, gkText, 41, 25, bsSingle, 2)
     ->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,7 @@ namespace {
 // What the widget needs to draw; colours stay symbolic so system colours resolve at drawing time.
 struct GaugeState
 {
-    TGaugeKind kind = gkHorizontalBar;
+    TGaugeKind kind = gkText;
     int percent = 0;
     TColor foreColor = clBlack;
     TColor backColor = clWhite;

@@ -7,7 +7,7 @@
 class GaugeWidget;
 class QImage;
 
-enum TGaugeKind { gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle, gkText };
+enum TGaugeKind { gkText, gkVerticalBar, gkPie };
 enum TGaugeBorderStyle { bsNone, bsSingle };
 
 // Shows Progress between MinValue and MaxValue as a truncated percentage.
@@ -41,7 +41,7 @@ private:
     void changed();
     void showOnScreen(); // hands the current values to the widget, which repaints
 
-    TGaugeKind m_kind = gkHorizontalBar;
+    TGaugeKind m_kind = gkText;
     std::int32_t m_min = 0;
     std::int32_t m_max = 100;
     std::int32_t m_progress = 0;

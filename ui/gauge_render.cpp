@@ -120,7 +120,7 @@ std::int64_t floorDiv(std::int64_t n, std::int64_t d)
     return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
 }
 
-// Rows (or columns) of a bar over an extent of `inner` pixels.
+// Rows of a bar over an extent of `inner` pixels.
 int barLength(int inner, int percent)
 {
     const std::int64_t whole = inner + 1;
@@ -158,18 +158,6 @@ void drawPie(PixelCanvas &canvas, const QRect &inner, const GaugeFace &face, int
                 canvas.set(x, y, face.foreColor);
     canvas.line(centre, top, face.foreColor);
     canvas.line(centre, rim, face.foreColor);
-}
-
-void drawNeedle(PixelCanvas &canvas, const QRect &inner, const GaugeFace &face)
-{
-    canvas.fill(inner, face.backColor);
-    const double a = std::numbers::pi * (1.0 - std::clamp(face.percent, 0, 100) / 100.0);
-    const QPoint base(roundedCentre(inner).x(), inner.bottom());
-    const double rx = (inner.width() - 1) / 2.0;
-    const double ry = inner.height() - 1;
-    const QPoint tip(base.x() + static_cast<int>(std::lround(rx * std::cos(a))),
-        base.y() - static_cast<int>(std::lround(ry * std::sin(a))));
-    canvas.line(base, tip, face.foreColor);
 }
 
 QString gaugeText(const GaugeFace &face)
@@ -577,13 +565,6 @@ QImage renderGauge(const GaugeFace &face, QSize size)
     case gkText:
         canvas.fill(inner, face.backColor);
         break;
-    case gkHorizontalBar: {
-        canvas.fill(inner, face.backColor);
-        const int columns = barLength(inner.width(), face.percent);
-        if (columns > 0)
-            canvas.fill(QRect(inner.left(), inner.top(), columns, inner.height()), face.foreColor);
-        break;
-    }
     case gkVerticalBar: {
         canvas.fill(inner, face.backColor);
         const int rows = barLength(inner.height(), face.percent);
@@ -594,9 +575,6 @@ QImage renderGauge(const GaugeFace &face, QSize size)
     }
     case gkPie:
         drawPie(canvas, inner, face, lineWidth);
-        break;
-    case gkNeedle:
-        drawNeedle(canvas, inner, face);
         break;
     }
 

@@ -13,7 +13,7 @@
 // Everything a gauge's picture depends on, colours already resolved.
 struct GaugeFace
 {
-    TGaugeKind kind = gkHorizontalBar;
+    TGaugeKind kind = gkText;
     int percent = 0;
     QRgb foreColor = 0xff000000;
     QRgb backColor = 0xffffffff;
