@@ -22,7 +22,6 @@ struct GaugeState
     TColor foreColor = clBlack;
     TColor backColor = clWhite;
     TGaugeBorderStyle border = bsSingle;
-    bool showText = true;
 };
 
 QRgb opaque(TColor color) { return 0xff000000u | colorToRgb(color); }
@@ -100,7 +99,6 @@ private:
         f.backColor = opaque(m_state.backColor);
         f.ownColor = opaque(clWindow);
         f.border = m_state.border;
-        f.showText = m_state.showText;
         f.font = font();
         return f;
     }
@@ -152,14 +150,6 @@ void TGauge::setKind(TGaugeKind kind)
     changed();
 }
 
-void TGauge::setMinValue(std::int32_t value)
-{
-    if (value == m_min)
-        return;
-    m_min = value;
-    changed();
-}
-
 void TGauge::setMaxValue(std::int32_t value)
 {
     if (value == m_max)
@@ -170,7 +160,7 @@ void TGauge::setMaxValue(std::int32_t value)
 
 void TGauge::setProgress(std::int32_t value)
 {
-    if (value == m_progress || value < m_min || value > m_max)
+    if (value == m_progress || value < 0 || value > m_max)
         return;
     m_progress = value;
     changed();
@@ -200,23 +190,13 @@ void TGauge::setBorderStyle(TGaugeBorderStyle style)
     changed();
 }
 
-void TGauge::setShowText(bool show)
-{
-    if (show == m_showText)
-        return;
-    m_showText = show;
-    changed();
-}
-
 int TGauge::percentDone() const
 {
-    if (m_max == m_min)
+    if (m_max == 0)
         return 0;
-    // The product wraps around as 32-bit arithmetic does; the span is exact.
-    const auto done = static_cast<std::int32_t>(
-        100u * (static_cast<std::uint32_t>(m_progress) - static_cast<std::uint32_t>(m_min)));
-    const double span = static_cast<double>(m_max) - static_cast<double>(m_min);
-    const double p = std::trunc(done / span);
+    // The product wraps around as 32-bit arithmetic does.
+    const auto done = static_cast<std::int32_t>(100u * static_cast<std::uint32_t>(m_progress));
+    const double p = std::trunc(done / static_cast<double>(m_max));
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(p, lowest, highest));
@@ -233,7 +213,7 @@ void TGauge::changed()
 void TGauge::showOnScreen()
 {
     if (GaugeWidget *widget = gaugeWidget())
-        widget->showState({m_kind, percentDone(), m_fore, m_back, m_border, m_showText});
+        widget->showState({m_kind, percentDone(), m_fore, m_back, m_border});
 }
 
 #include "gauge.moc"

@@ -10,24 +10,22 @@ class QImage;
 enum TGaugeKind { gkText, gkVerticalBar, gkPie };
 enum TGaugeBorderStyle { bsNone, bsSingle };
 
-// Shows Progress between MinValue and MaxValue as a truncated percentage.
+// Shows Progress between 0 and MaxValue as a truncated percentage.
 class TGauge : public TControl
 {
 public:
     void create(TControl &parent, int left, int top, int width, int height);
 
     void setKind(TGaugeKind kind);
-    void setMinValue(std::int32_t value);
     void setMaxValue(std::int32_t value);
-    // Ignored when outside MinValue .. MaxValue or equal to the value held.
+    // Ignored when outside 0 .. MaxValue or equal to the value held.
     void setProgress(std::int32_t value);
     void setForeColor(TColor color);
     void setBackColor(TColor color);
     void setBorderStyle(TGaugeBorderStyle style);
-    void setShowText(bool show);
 
     TGaugeKind kind() const { return m_kind; }
-    std::int32_t minValue() const { return m_min; }
+    std::int32_t minValue() const { return 0; } // every gauge of the window counts from 0
     std::int32_t maxValue() const { return m_max; }
     std::int32_t progress() const { return m_progress; }
     TColor foreColor() const { return m_fore; }
@@ -42,12 +40,10 @@ private:
     void showOnScreen(); // hands the current values to the widget, which repaints
 
     TGaugeKind m_kind = gkText;
-    std::int32_t m_min = 0;
     std::int32_t m_max = 100;
     std::int32_t m_progress = 0;
     TColor m_fore = clBlack;
     TColor m_back = clWhite;
     TGaugeBorderStyle m_border = bsSingle;
-    bool m_showText = true;
     int m_redraws = 0;
 };

@@ -19,7 +19,7 @@ struct GaugeFace
     QRgb backColor = 0xffffffff;
     QRgb ownColor = 0xffffffff; // the window's colour, showing around a pie
     TGaugeBorderStyle border = bsSingle;
-    bool showText = true;
+    bool showText = true; // off only to tell the text's pixels from the face's
     QFont font;
     qreal pixelRatio = 1.0; // device pixels to one of the window's pixels
 };
