@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -216,249 +219,104 @@ struct Edge
     double x0, y0, x1, y1;
 };
 
-// Big-endian reads that yield 0 past the end, so a damaged table draws nothing.
-class Table
+// A glyph's outline with each curve cut into eight straight pieces, in font units, y down.
+using Contours = std::vector<std::vector<QPointF>>;
+
+Contours flatten(const QPainterPath &path)
 {
-public:
-    explicit Table(QByteArray bytes)
-        : m_bytes(std::move(bytes))
-    {
-    }
-    int size() const { return static_cast<int>(m_bytes.size()); }
-    unsigned u8(int at) const
-    {
-        return at >= 0 && at < size() ? static_cast<unsigned char>(m_bytes[at]) : 0u;
-    }
-    unsigned u16(int at) const { return (u8(at) << 8) | u8(at + 1); }
-    int s16(int at) const { return static_cast<std::int16_t>(u16(at)); }
-    unsigned u32(int at) const { return (u16(at) << 16) | u16(at + 2); }
-
-private:
-    QByteArray m_bytes;
-};
-
-// The font's TrueType outlines as the font file holds them, in design units.
-class Outlines
-{
-public:
-    explicit Outlines(const QRawFont &font)
-        : m_head(font.fontTable("head"))
-        , m_hhea(font.fontTable("hhea"))
-        , m_hmtx(font.fontTable("hmtx"))
-        , m_loca(font.fontTable("loca"))
-        , m_glyf(font.fontTable("glyf"))
-    {
-    }
-
-    bool usable() const
-    {
-        return m_head.size() >= 54 && m_hhea.size() >= 36 && m_glyf.size() > 0 && unitsPerEm() > 0;
-    }
-    int unitsPerEm() const { return static_cast<int>(m_head.u16(18)); }
-    int ascender() const { return m_hhea.s16(4); }
-    int descender() const { return m_hhea.s16(6); }
-    int advance(quint32 glyph) const
-    {
-        const unsigned metrics = m_hhea.u16(34);
-        if (metrics == 0)
-            return 0;
-        return static_cast<int>(
-            m_hmtx.u16(4 * static_cast<int>(std::min<quint32>(glyph, metrics - 1))));
-    }
-
-    // Straight edges in image pixels: x = dx + x * scale, y = dy - y * scale.
-    void addEdges(std::vector<Edge> &edges, quint32 glyph, double scale, double dx, double dy) const
-    {
-        const int at = glyphStart(glyph);
-        if (at < 0)
-            return;
-        const int contours = m_glyf.s16(at);
-        const auto place = [&](double x, double y) {
-            return QPointF(dx + x * scale, dy - y * scale);
-        };
-        if (contours >= 0)
-            addSimple(edges, at, contours, place);
-        else
-            addComposite(edges, at, scale, dx, dy);
-    }
-
-private:
-    int glyphStart(quint32 glyph) const
-    {
-        const bool wide = m_head.s16(50) != 0;
-        const int i = static_cast<int>(glyph);
-        const long start = wide ? m_loca.u32(4 * i) : 2L * m_loca.u16(2 * i);
-        const long end = wide ? m_loca.u32(4 * i + 4) : 2L * m_loca.u16(2 * i + 2);
-        if (end <= start || end > m_glyf.size())
-            return -1;
-        return static_cast<int>(start);
-    }
-
-    template <typename Place>
-    void addSimple(std::vector<Edge> &edges, int at, int contours, Place place) const
-    {
-        std::vector<int> ends;
-        int p = at + 10;
-        for (int c = 0; c < contours; ++c, p += 2)
-            ends.push_back(static_cast<int>(m_glyf.u16(p)));
-        const int points = ends.empty() ? 0 : ends.back() + 1;
-        p += 2 + static_cast<int>(m_glyf.u16(p)); // past the instructions
-        std::vector<unsigned> flags;
-        while (static_cast<int>(flags.size()) < points && p < m_glyf.size()) {
-            const unsigned flag = m_glyf.u8(p++);
-            flags.push_back(flag);
-            if (flag & 0x08) {
-                const unsigned repeats = m_glyf.u8(p++);
-                for (unsigned r = 0; r < repeats; ++r)
-                    flags.push_back(flag);
-            }
-        }
-        flags.resize(static_cast<std::size_t>(points));
-        std::vector<int> xs(flags.size());
-        std::vector<int> ys(flags.size());
-        const auto coordinates = [&](std::vector<int> &out, unsigned shortBit, unsigned sameBit) {
-            int value = 0;
-            for (std::size_t i = 0; i < flags.size(); ++i) {
-                if (flags[i] & shortBit)
-                    value += (flags[i] & sameBit) ? static_cast<int>(m_glyf.u8(p))
-                                                  : -static_cast<int>(m_glyf.u8(p));
-                else if (!(flags[i] & sameBit))
-                    value += m_glyf.s16(p);
-                p += (flags[i] & shortBit) ? 1 : (flags[i] & sameBit) ? 0 : 2;
-                out[i] = value;
-            }
-        };
-        coordinates(xs, 0x02, 0x10);
-        coordinates(ys, 0x04, 0x20);
-
-        int first = 0;
-        for (const int end : ends) {
-            addContour(edges, first, end, flags, xs, ys, place);
-            first = end + 1;
-        }
-    }
-
-    // Quadratic pieces between on-curve points; two off-curve points in a row imply the
-    // on-curve point halfway.
-    template <typename Place>
-    static void addContour(std::vector<Edge> &edges, int first, int last,
-        const std::vector<unsigned> &flags, const std::vector<int> &xs, const std::vector<int> &ys,
-        Place place)
-    {
-        if (last < first || last >= static_cast<int>(flags.size()))
-            return;
-        const int n = last - first + 1;
-        const auto point = [&](int i) {
-            const int k = first + (i % n + n) % n;
-            return std::pair<QPointF, bool>(QPointF(xs[k], ys[k]), flags[k] & 0x01);
-        };
-        // Start on a point on the curve.
-        int start = 0;
-        while (start < n && !point(start).second)
-            ++start;
-        QPointF from;
-        if (start == n) {
-            from = (point(0).first + point(1).first) / 2;
-            start = 0;
-        } else {
-            from = point(start).first;
-        }
-        const QPointF origin = from;
-        QPointF at = place(from.x(), from.y());
-        const auto lineTo = [&](QPointF to) {
-            const QPointF placed = place(to.x(), to.y());
-            if (placed.y() != at.y())
-                edges.push_back({at.x(), at.y(), placed.x(), placed.y()});
-            at = placed;
-        };
-        const auto curveTo = [&](QPointF control, QPointF to) {
-            constexpr int kPieces = 8;
+    constexpr int kPieces = 8;
+    Contours contours;
+    QPointF at;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() && i + 2 < path.elementCount() && !contours.empty()) {
+            const QPointF c1 = e;
+            const QPointF c2 = path.elementAt(++i);
+            const QPointF to = path.elementAt(++i);
             for (int k = 1; k <= kPieces; ++k) {
                 const double t = static_cast<double>(k) / kPieces;
                 const double u = 1 - t;
-                lineTo(from * (u * u) + control * (2 * u * t) + to * (t * t));
+                contours.back().push_back(at * (u * u * u) + c1 * (3 * u * u * t)
+                    + c2 * (3 * u * t * t) + to * (t * t * t));
             }
-            from = to;
-        };
-        bool pending = false;
-        QPointF control;
-        for (int i = 1; i <= n; ++i) {
-            const auto [p, on] = point(start + i);
-            const QPointF to = i == n ? origin : p;
-            if (on || i == n) {
-                if (pending)
-                    curveTo(control, to);
-                else {
-                    lineTo(to);
-                    from = to;
-                }
-                pending = false;
-            } else if (pending) {
-                curveTo(control, (control + p) / 2);
-                control = p;
-            } else {
-                control = p;
-                pending = true;
-            }
+            at = to;
+            continue;
         }
+        if (e.isMoveTo())
+            contours.emplace_back();
+        at = e;
+        if (!contours.empty())
+            contours.back().push_back(at);
     }
+    return contours;
+}
 
-    // Parts placed by offsets; a part that is itself made of parts is left out.
-    void addComposite(std::vector<Edge> &edges, int at, double scale, double dx, double dy) const
+// The font at its design size, where FreeType scales by exactly one: the outlines and the
+// line's height are then the same on every release, which round them differently at 26 pixels.
+class DesignOutlines
+{
+public:
+    explicit DesignOutlines(const QFont &font)
+        : m_font(font)
+        , m_raw(QRawFont::fromFont(font))
     {
-        int p = at + 10;
-        for (;;) {
-            const unsigned flags = m_glyf.u16(p);
-            const quint32 part = m_glyf.u16(p + 2);
-            p += 4;
-            double ox = 0;
-            double oy = 0;
-            if (flags & 0x01) {
-                ox = m_glyf.s16(p);
-                oy = m_glyf.s16(p + 2);
-                p += 4;
-            } else {
-                ox = static_cast<signed char>(m_glyf.u8(p));
-                oy = static_cast<signed char>(m_glyf.u8(p + 1));
-                p += 2;
-            }
-            double a = 1, b = 0, c = 0, d = 1;
-            const auto f2dot14 = [&](int q) { return m_glyf.s16(q) / 16384.0; };
-            if (flags & 0x08) {
-                a = d = f2dot14(p);
-                p += 2;
-            } else if (flags & 0x40) {
-                a = f2dot14(p);
-                d = f2dot14(p + 2);
-                p += 4;
-            } else if (flags & 0x80) {
-                a = f2dot14(p);
-                b = f2dot14(p + 2);
-                c = f2dot14(p + 4);
-                d = f2dot14(p + 6);
-                p += 8;
-            }
-            if (!(flags & 0x02))
-                ox = oy = 0; // points matched by number, which no gauge text uses
-            const int start = glyphStart(part);
-            const auto place = [&](double x, double y) {
-                const double fx = a * x + c * y + ox;
-                const double fy = b * x + d * y + oy;
-                return QPointF(dx + fx * scale, dy - fy * scale);
-            };
-            if (start >= 0 && m_glyf.s16(start) >= 0)
-                addSimple(edges, start, m_glyf.s16(start), place);
-            if (!(flags & 0x20))
-                return;
-        }
+        if (!m_raw.isValid() || m_raw.unitsPerEm() <= 0)
+            return;
+        m_pixelSize = m_raw.pixelSize();
+        m_raw.setPixelSize(m_raw.unitsPerEm());
     }
 
-    Table m_head, m_hhea, m_hmtx, m_loca, m_glyf;
+    bool usable() const { return m_pixelSize > 0 && m_raw.isValid(); }
+    const QFont &font() const { return m_font; }
+    double scale() const { return m_pixelSize / m_raw.unitsPerEm(); }
+    double ascent() const { return m_raw.ascent(); }
+    double descent() const { return m_raw.descent(); }
+
+    struct Glyph
+    {
+        double advance;
+        const Contours *contours;
+    };
+
+    std::vector<Glyph> glyphs(const QString &text)
+    {
+        const QList<quint32> indexes = m_raw.glyphIndexesForString(text);
+        const QList<QPointF> advances =
+            m_raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        std::vector<Glyph> out;
+        for (qsizetype i = 0; i < indexes.size() && i < advances.size(); ++i) {
+            auto found = m_contours.find(indexes[i]);
+            if (found == m_contours.end())
+                found =
+                    m_contours.emplace(indexes[i], flatten(m_raw.pathForGlyph(indexes[i]))).first;
+            out.push_back({advances[i].x(), &found->second});
+        }
+        return out;
+    }
+
+private:
+    QFont m_font;
+    QRawFont m_raw;
+    double m_pixelSize = 0;
+    std::map<quint32, Contours> m_contours;
 };
 
-// Elsewhere the text is filled from the outlines in the font file, unhinted: a pixel is lit
-// when its centre lies inside (non-zero winding). The toolkit's rasteriser and its outlines
-// differ at a few edge pixels from one release to the next; the file and these rules do not.
+// Finding the font costs more than filling the text; the window's gauges share one font.
+DesignOutlines &outlinesFor(const QFont &font)
+{
+    thread_local std::vector<std::unique_ptr<DesignOutlines>> kept;
+    for (const auto &outlines : kept)
+        if (outlines->font() == font)
+            return *outlines;
+    if (kept.size() >= 4)
+        kept.erase(kept.begin());
+    kept.push_back(std::make_unique<DesignOutlines>(font));
+    return *kept.back();
+}
+
+// Elsewhere the text is filled from the font's outlines: a pixel is lit when its centre lies
+// inside (non-zero winding). The toolkit's own rasteriser differs at a few edge pixels from one
+// release to the next; the outlines at the design size and these rules do not.
 bool invertOutlinedText(QImage &image, const QRect &inner, const GaugeFace &face)
 {
     QFont font = face.font;
@@ -466,29 +324,35 @@ bool invertOutlinedText(QImage &image, const QRect &inner, const GaugeFace &face
         font.setPixelSize(std::max(1, qRound(font.pixelSize() * face.pixelRatio)));
     else
         font.setPointSizeF(font.pointSizeF() * face.pixelRatio);
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid())
-        return false;
-    const Outlines outlines(raw);
+    DesignOutlines &outlines = outlinesFor(font);
     if (!outlines.usable())
         return false;
-    const double scale = raw.pixelSize() / outlines.unitsPerEm();
-    const int ascent = static_cast<int>(std::lround(outlines.ascender() * scale));
-    const int descent = static_cast<int>(std::lround(-outlines.descender() * scale));
+    const double scale = outlines.scale();
+    const int ascent = static_cast<int>(std::lround(outlines.ascent() * scale));
+    const int descent = static_cast<int>(std::lround(outlines.descent() * scale));
 
-    const QString text = gaugeText(face);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const std::vector<DesignOutlines::Glyph> glyphs = outlines.glyphs(gaugeText(face));
     double width = 0;
-    for (const quint32 glyph : glyphs)
-        width += outlines.advance(glyph) * scale;
+    for (const DesignOutlines::Glyph &glyph : glyphs)
+        width += glyph.advance * scale;
     const int x = (inner.width() + 1 - static_cast<int>(std::lround(width))) / 2;
     const int baseline = (inner.height() + 1 - (ascent + descent)) / 2 + ascent;
 
     std::vector<Edge> edges;
     double pen = x;
-    for (const quint32 glyph : glyphs) {
-        outlines.addEdges(edges, glyph, scale, pen, baseline);
-        pen += outlines.advance(glyph) * scale;
+    for (const DesignOutlines::Glyph &glyph : glyphs) {
+        const auto place = [&](QPointF p) {
+            return QPointF(pen + p.x() * scale, baseline + p.y() * scale);
+        };
+        for (const std::vector<QPointF> &contour : *glyph.contours) {
+            for (std::size_t i = 0; i < contour.size(); ++i) {
+                const QPointF from = place(contour[i]);
+                const QPointF to = place(contour[(i + 1) % contour.size()]);
+                if (from.y() != to.y())
+                    edges.push_back({from.x(), from.y(), to.x(), to.y()});
+            }
+        }
+        pen += glyph.advance * scale;
     }
 
     std::vector<bool> lit(static_cast<std::size_t>(image.width()) * image.height());
