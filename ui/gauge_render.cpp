@@ -214,11 +214,6 @@ void invertHintedText(QImage &image, const QRect &inner, const GaugeFace &face)
     invertLit(image, inner, lit);
 }
 
-struct Edge
-{
-    double x0, y0, x1, y1;
-};
-
 // A glyph's outline with each curve cut into eight straight pieces, in font units, y down.
 using Contours = std::vector<std::vector<QPointF>>;
 
@@ -338,48 +333,60 @@ bool invertOutlinedText(QImage &image, const QRect &inner, const GaugeFace &face
     const int x = (inner.width() + 1 - static_cast<int>(std::lround(width))) / 2;
     const int baseline = (inner.height() + 1 - (ascent + descent)) / 2 + ascent;
 
-    std::vector<Edge> edges;
+    // Where each edge crosses the centre line of a row, and which way it goes.
+    struct Crossing
+    {
+        int row;
+        double x;
+        int winding;
+        bool operator<(const Crossing &o) const { return row != o.row ? row < o.row : x < o.x; }
+    };
+    std::vector<Crossing> crossings;
+    const double rowsFrom = inner.top();
+    const double rowsTo = inner.bottom() + 1.0;
+    const auto addEdge = [&](QPointF from, QPointF to) {
+        if (from.y() == to.y())
+            return;
+        const bool down = to.y() > from.y();
+        const double top = down ? from.y() : to.y();
+        const double bottom = down ? to.y() : from.y();
+        const int first = static_cast<int>(std::floor(std::clamp(top, rowsFrom, rowsTo)));
+        const int last = static_cast<int>(std::ceil(std::clamp(bottom, rowsFrom, rowsTo)));
+        for (int row = first; row <= std::min(last, inner.bottom()); ++row) {
+            const double cy = row + 0.5;
+            if (cy < top || cy >= bottom)
+                continue;
+            crossings.push_back(
+                {row, from.x() + (cy - from.y()) * (to.x() - from.x()) / (to.y() - from.y()),
+                    down ? 1 : -1});
+        }
+    };
     double pen = x;
     for (const DesignOutlines::Glyph &glyph : glyphs) {
         const auto place = [&](QPointF p) {
             return QPointF(pen + p.x() * scale, baseline + p.y() * scale);
         };
-        for (const std::vector<QPointF> &contour : *glyph.contours) {
-            for (std::size_t i = 0; i < contour.size(); ++i) {
-                const QPointF from = place(contour[i]);
-                const QPointF to = place(contour[(i + 1) % contour.size()]);
-                if (from.y() != to.y())
-                    edges.push_back({from.x(), from.y(), to.x(), to.y()});
-            }
-        }
+        for (const std::vector<QPointF> &contour : *glyph.contours)
+            for (std::size_t i = 0; i < contour.size(); ++i)
+                addEdge(place(contour[i]), place(contour[(i + 1) % contour.size()]));
         pen += glyph.advance * scale;
     }
 
-    std::vector<bool> lit(static_cast<std::size_t>(image.width()) * image.height());
-    std::vector<std::pair<double, int>> crossings;
-    for (int row = inner.top(); row <= inner.bottom(); ++row) {
-        const double cy = row + 0.5;
-        crossings.clear();
-        for (const Edge &e : edges) {
-            const bool down = e.y1 > e.y0;
-            const double top = down ? e.y0 : e.y1;
-            const double bottom = down ? e.y1 : e.y0;
-            if (cy < top || cy >= bottom)
-                continue;
-            crossings.emplace_back(
-                e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), down ? 1 : -1);
-        }
-        std::sort(crossings.begin(), crossings.end());
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t next = 0; next < crossings.size();) {
+        const int row = crossings[next].row;
+        QRgb *p = reinterpret_cast<QRgb *>(image.scanLine(row));
         int winding = 0;
-        std::size_t next = 0;
         for (int col = inner.left(); col <= inner.right(); ++col) {
             const double cx = col + 0.5;
-            while (next < crossings.size() && crossings[next].first <= cx)
-                winding += crossings[next++].second;
-            lit[static_cast<std::size_t>(row) * image.width() + col] = winding != 0;
+            while (next < crossings.size() && crossings[next].row == row && crossings[next].x <= cx)
+                winding += crossings[next++].winding;
+            if (winding != 0)
+                p[col] = complement(p[col]);
         }
+        while (next < crossings.size() && crossings[next].row == row)
+            ++next;
     }
-    invertLit(image, inner, lit);
     return true;
 }
 
