@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/colors.h"
+#include "platform/widgets/dispatch.h"
 
 #include <functional>
 #include <memory>
@@ -20,10 +21,6 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject *sender)>;
-
-// Runs one event handler the way the message loop does: an error that escapes it is shown
-// by the default error report, and the loop goes on.
-void dispatch(const std::function<void()> &handler);
 
 // Its widget points back to it, so a control stays where it was made.
 class TControl : public TObject

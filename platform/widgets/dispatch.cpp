@@ -1,7 +1,7 @@
 #include "platform/widgets/dispatch.h"
 
-#include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/dispatch_internal.h"
 #include "platform/widgets/handlers.h"
 
 #include <algorithm>

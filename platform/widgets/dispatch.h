@@ -1,8 +1,7 @@
 #pragma once
 
-// For the widgets' implementation files only.
+#include <functional>
 
-#include "platform/base/sysutils.h"
-
-// Shows the error report for a failure, one report on screen at a time.
-void reportFailure(const Exception &error);
+// Runs one event handler the way the message loop does: an error that escapes it is shown
+// by the default error report, and the loop goes on.
+void dispatch(const std::function<void()> &handler);

@@ -1,5 +1,5 @@
 #include "platform/widgets/controls.h"
-#include "platform/widgets/dispatch.h"
+#include "platform/widgets/dispatch_internal.h"
 #include "platform/widgets/handlers.h"
 
 #include <QAbstractEventDispatcher>
