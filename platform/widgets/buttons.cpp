@@ -1,6 +1,8 @@
+#include "platform/widgets/buttons.h"
+
 #include "platform/desktop/qt_bridge.h"
-#include "platform/widgets/controls.h"
 #include "platform/widgets/covering.h"
+#include "platform/widgets/dispatch.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,4 +1,5 @@
-#include "platform/widgets/controls.h"
+#include "platform/widgets/control.h"
+
 #include "platform/widgets/covering.h"
 #include "platform/widgets/focus.h"
 

@@ -1,8 +1,9 @@
+#include "platform/widgets/form.h"
+
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/monitors.h"
 #include "platform/desktop/palette.h"
 #include "platform/desktop/qt_bridge.h"
-#include "platform/widgets/controls.h"
 #include "platform/widgets/focus.h"
 
 #include <QEvent>

@@ -1,6 +1,7 @@
+#include "platform/widgets/image.h"
+
 #include "platform/base/sysutils.h"
 #include "platform/widgets/compact_image.h"
-#include "platform/widgets/controls.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,5 +1,7 @@
+#include "platform/widgets/memo.h"
+
 #include "platform/desktop/qt_bridge.h"
-#include "platform/widgets/controls.h"
+#include "platform/widgets/dispatch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,5 @@
-#include "platform/widgets/controls.h"
+#include "platform/widgets/timer.h"
+
 #include "platform/widgets/dispatch_internal.h"
 #include "platform/widgets/handlers.h"
 
