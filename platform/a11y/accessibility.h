@@ -3,16 +3,13 @@
 // What screen readers learn of the window beyond what each widget tells by itself. Nothing
 // here changes a pixel on screen.
 
+#include "platform/a11y/announcements.h"
+
 #include <functional>
 #include <string>
 
 class TControl;
 class TForm;
-
-// Says the Windows-1252 text to screen readers at once, wherever the focus is.
-void announce(const std::string &text);
-// The last text announced, empty before the first.
-std::string lastAnnouncement();
 
 enum class AccessibleRole { Automatic, Frame, ProgressBar, Picture };
 

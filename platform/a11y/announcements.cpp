@@ -1,6 +1,6 @@
 #include "platform/a11y/announcements.h"
 
-#include "platform/a11y/accessibility.h"
+#include "platform/a11y/announcements_internal.h"
 #include "platform/desktop/main_window.h"
 #include "platform/desktop/qt_bridge.h"
 

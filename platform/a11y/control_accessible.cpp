@@ -1,6 +1,6 @@
 #include "platform/a11y/control_accessible.h"
 
-#include "platform/a11y/announcements.h"
+#include "platform/a11y/announcements_internal.h"
 #include "platform/a11y/traits.h"
 #include "platform/desktop/qt_bridge.h"
 #include "platform/widgets/covering.h"
