@@ -1,4 +1,5 @@
 #include "platform/a11y/accessibility.h"
+#include "tests/support/accessible.h"
 #include "tests/support/records.h"
 #include "tests/ui/window_fixture.h"
 
@@ -14,11 +15,6 @@
 #include <vector>
 
 namespace {
-
-QAccessibleInterface *accessibleOf(TControl &control)
-{
-    return QAccessible::queryAccessibleInterface(control.widget());
-}
 
 bool showing(TControl &control)
 {
@@ -269,20 +265,6 @@ TEST(AccessibilityPixels, TheWindowLooksTheSameWithAScreenReader)
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain, read);
 }
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// The objects a screen reader hears announcements from: the form's children that are no widget.
-std::vector<QAccessibleInterface *> announcers(TForm1 &form)
-{
-    std::vector<QAccessibleInterface *> found;
-    QAccessibleInterface *window = accessibleOf(form);
-    for (int i = 0; i < window->childCount(); ++i) {
-        if (window->child(i)->role() == QAccessible::Notification)
-            found.push_back(window->child(i));
-    }
-    return found;
-}
-#endif
 
 TEST_F(ScreenReaderTest, TheLastGuessAndTheLostWordAreAnnounced)
 {

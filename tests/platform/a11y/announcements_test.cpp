@@ -15,18 +15,6 @@ const std::string kBytes = "Caf\xE9 \x80"
                            "5";
 const QString kSpoken = QString::fromUtf8("Café €5");
 
-// The objects a screen reader hears announcements from: the form's children that are no widget.
-std::vector<QAccessibleInterface *> announcers(TForm &form)
-{
-    std::vector<QAccessibleInterface *> found;
-    QAccessibleInterface *window = accessibleOf(form);
-    for (int i = 0; i < window->childCount(); ++i) {
-        if (window->child(i)->role() == QAccessible::Notification)
-            found.push_back(window->child(i));
-    }
-    return found;
-}
-
 class Announcements : public ReaderTest
 {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/a11y/accessibility.h"
 #include "tests/platform/a11y/reader_bridge.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -15,11 +16,6 @@ class ExposedForm : public TestForm
 public:
     ExposedForm() { exposeForm(*this); }
 };
-
-inline QAccessibleInterface *accessibleOf(TControl &control)
-{
-    return QAccessible::queryAccessibleInterface(control.widget());
-}
 
 // A screen reader listening from before the window is made.
 class ReaderTest : public testing::Test
