@@ -60,8 +60,10 @@ check_install()
     for name in HANGMAN.txt dontopen.txt help.txt "${cues[@]}"; do
         expected+=("$data/$name")
     done
-    for name in COPYING LICENSE NEWS.md HANGMAN-copyright.txt ComicNeue-OFL.txt \
-        Roboto-LICENSE-Apache-2.0.txt; do
+    local docs=(COPYING LICENSE NEWS.md HANGMAN-copyright.txt)
+    # The fonts' licences only with a program that carries the fonts.
+    [ "$fonts_built_in" = no ] || docs+=(ComicNeue-OFL.txt Roboto-LICENSE-Apache-2.0.txt)
+    for name in "${docs[@]}"; do
         expected+=("$doc/$name")
     done
     printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$scratch/expected"

@@ -2,7 +2,8 @@
 # Builds the game with -DLETTERGRIM_SYSTEM_FONTS=ON beside the given one, which carries the
 # fonts of ui/fonts/, and shows that with the same font files the two windows are the same to
 # the pixel: each is started under one Xvfb of this test's own and its window taken once it has
-# settled. Exits 77 (skipped) where a tool or a font package is missing, except in CI.
+# settled. Installed, that build carries no font licence. Exits 77 (skipped) where a tool or a
+# font package is missing, except in CI.
 # Arguments: the built lettergrim binary (the embedded fonts), the source folder.
 set -euo pipefail
 
@@ -40,6 +41,17 @@ system_binary=$scratch/build/app/lettergrim
 grep -q "LETTERGRIM_COMIC_NEUE_FILE:FILEPATH=$comic" "$scratch/build/CMakeCache.txt" ||
     fail "the build did not take $comic"
 echo "ok: a build with the system's fonts"
+
+# Its install carries no font, so no font licence either: the fonts' packages ship their own.
+cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; fail "the build with the system's fonts does not install"; }
+(cd "$scratch/prefix/share/doc/lettergrim" && find . -type f -printf '%P\n' | LC_ALL=C sort) \
+    >"$scratch/docs"
+check "its install's documentation is the licences and notices but the fonts'" diff -u \
+    <(printf '%s\n' COPYING HANGMAN-copyright.txt LICENSE NEWS.md) "$scratch/docs"
+check "its install holds no font and no font licence" test -z \
+    "$(find "$scratch/prefix" -type f \( -iname '*.otf' -o -iname '*.ttf' -o -iname '*OFL*' \
+        -o -iname '*Apache*' \) -print)"
 
 start_xvfb 1024x768
 
@@ -99,3 +111,4 @@ else
     cp -f "$scratch/embedded.ppm" "$scratch/system.ppm" "$PWD/" 2>/dev/null || true
     fail "the windows differ (embedded.ppm and system.ppm in $PWD)"
 fi
+end_checks
