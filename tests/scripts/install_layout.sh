@@ -60,7 +60,7 @@ check_install()
     for name in HANGMAN.txt dontopen.txt help.txt "${cues[@]}"; do
         expected+=("$data/$name")
     done
-    local docs=(COPYING LICENSE NEWS.md HANGMAN-copyright.txt)
+    local docs=(COPYING COPYRIGHT.dep5 LICENSE NEWS.md HANGMAN-copyright.txt)
     # The fonts' licences only with a program that carries the fonts.
     [ "$fonts_built_in" = no ] || docs+=(ComicNeue-OFL.txt Roboto-LICENSE-Apache-2.0.txt)
     for name in "${docs[@]}"; do

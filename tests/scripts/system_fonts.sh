@@ -48,7 +48,7 @@ cmake --install "$scratch/build" --prefix "$scratch/prefix" >"$scratch/install.l
 (cd "$scratch/prefix/share/doc/lettergrim" && find . -type f -printf '%P\n' | LC_ALL=C sort) \
     >"$scratch/docs"
 check "its install's documentation is the licences and notices but the fonts'" diff -u \
-    <(printf '%s\n' COPYING HANGMAN-copyright.txt LICENSE NEWS.md) "$scratch/docs"
+    <(printf '%s\n' COPYING COPYRIGHT.dep5 HANGMAN-copyright.txt LICENSE NEWS.md) "$scratch/docs"
 check "its install holds no font and no font licence" test -z \
     "$(find "$scratch/prefix" -type f \( -iname '*.otf' -o -iname '*.ttf' -o -iname '*OFL*' \
         -o -iname '*Apache*' \) -print)"
